@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace halvora::cli {
+
+// What every subcommand gets: the installation folder, its own arguments and the two streams.
+struct Context {
+    std::string appDir;
+    std::vector<std::string> args;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Each subcommand returns the process's exit status.
+int RunList(Context& context);
+
+// Takes the value of `--name VALUE` out of args; false when absent. Throws std::invalid_argument
+// when the option has no value.
+bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value);
+
+} // namespace halvora::cli

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// duzuzidur-cli: the program's work from a script, on the same files as the window.
+#include "cli/cli.h"
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+
+namespace halvora::cli {
+
+bool TakeOption(std::vector<std::string>& args, const std::string& name, std::string& value)
+{
+    for (auto it = args.begin(); it != args.end(); ++it) {
+        if (*it != name)
+            continue;
+        if (std::next(it) == args.end())
+            throw std::invalid_argument("option " + name + " needs a value");
+        value = *std::next(it);
+        args.erase(it, std::next(it, 2));
+        return true;
+    }
+    return false;
+}
+
+} // namespace halvora::cli
+
+namespace {
+
+using Command = int (*)(halvora::cli::Context&);
+
+const std::map<std::string, Command>& Commands()
+{
+    static const std::map<std::string, Command> commands = {
+        {"list", halvora::cli::RunList},
+    };
+    return commands;
+}
+
+int Usage(std::ostream& out)
+{
+    out << "usage: duzuzidur-cli [--appdir DIR] COMMAND [ARGS]\n\ncommands:\n";
+    for (const auto& [name, command] : Commands())
+        out << "  " << name << "\n";
+    return 2;
+}
+
+std::string ExecutableFolder(const char* argv0)
+{
+    std::error_code error;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        exe = std::filesystem::absolute(argv0);
+    return exe.parent_path().string();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        std::string appDir;
+        if (!halvora::cli::TakeOption(args, "--appdir", appDir))
+            appDir = ExecutableFolder(argv[0]);
+        while (appDir.size() > 1 && appDir.back() == '/')
+            appDir.pop_back();
+        if (args.empty())
+            return Usage(std::cerr);
+        const auto command = Commands().find(args.front());
+        if (command == Commands().end()) {
+            std::cerr << "duzuzidur-cli: unknown command '" << args.front() << "'\n";
+            return Usage(std::cerr);
+        }
+        args.erase(args.begin());
+        halvora::cli::Context context{appDir, args, std::cout, std::cerr};
+        return command->second(context);
+    } catch (const std::exception& error) {
+        std::cerr << "duzuzidur-cli: " << error.what() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace halvora {
+
+// The whole file as bytes; nullopt when it does not exist or cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// Replaces the file atomically: a temporary file in the same folder, flushed to disk, then renamed
+// over the old one. Throws PlatformError naming the file when any step fails; the old file then
+// stays as it was.
+void WriteFileAtomic(const std::string& path, const std::string& bytes);
+
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+
+// Creates one folder level; an existing folder is kept. Returns false when it could not be made.
+bool CreateFolder(const std::string& path);
+
+// Deletes a file; a missing file is not an error. Throws PlatformError when it cannot be removed.
+void DeleteFile(const std::string& path);
+
+} // namespace halvora

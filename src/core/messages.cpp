@@ -1,0 +1,258 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/messages.h"
+
+#include "core/text.h"
+
+#include <bit>
+
+namespace halvora {
+
+const std::vector<MessageRow>& MessageTable()
+{
+    static const std::vector<MessageRow> table = {
+        {"[lables]", "", true},
+        {"label2", "URL:"},
+        {"label21", "Category:"},
+        {"label4", "Description:"},
+        {"label23", "First Name:"},
+        {"label27", "Last Name:"},
+        {"label28", "Main Email:"},
+        {"label5", "Alternate Email:"},
+        {"label29", "Company:"},
+        {"label31", "Address 1:"},
+        {"label32", "Address 2:"},
+        {"label33", "City:"},
+        {"label69", "State:"},
+        {"label34", "Zip/Postal:"},
+        {"label35", "Country:"},
+        {"label39", "Phone:"},
+        {"label70", "Fax:"},
+        {"label6", "Password:"},
+        {"label3", "Title:"},
+        {"label19", "Keywords:"},
+        {"label1", "Minimum Required Fields"},
+        {"label15", "Status: Disabled"},
+        {"label13", "Scheduled:"},
+        {"label14", "Manual Engine Count"},
+        {"label11", "Total:"},
+        {"label12", "Completed:"},
+        {"label9", "End the submission on this date."},
+        {"label8", "Start the submission on this date."},
+        {"label7", "How many days between submissions?"},
+        {"label10", "What time of day is the best time to submit?"},
+        {"submitnetworks", "Submit to Link Networks"},
+        {"submitffa", "Submit to FFA's, Classifieds"},
+        {"submitengines", "Submit to search engines"},
+        {"submitcustom", "Submit to custom database"},
+        {"genreport", "Generate report after submission"},
+        {"emailreport", "E-mail report after submission"},
+        {"17", "Please complete this entire form then proceed to \"Step 2\""},
+        {"19", "Import Spider Options"},
+        {"25", "Max pages to Import"},
+        {"26", "How many Levels deep do you want to spider?"},
+        {"27", "What extensions do you want to import?"},
+        {"30", "Close"},
+        {"31", "Add New Domain"},
+        {"33", "Import Status"},
+        {"34", "Url's Found"},
+        {"35", "Url's Spidered"},
+        {"36", "Import Monitor"},
+        {"41", "Project - Information"},
+        {"42", "Project - Options"},
+        {"43", "Project - Schedule"},
+        {"44", "Project - History"},
+        {"45", "Projects"},
+        {"46", "Domains"},
+        {"59", "By using the project options can customize each project independently. <br>Set each project option "
+               "depending on where you want the project submitted to and whether a report needs to be created."},
+        {"60", "Scheduling your projects for submission can be the most affective way to promote your site. You can "
+               "activate your project to submit at a specific time, day and even how many days between submissions. "
+               "<br><b>Note:</b> Search engine rules are followed on all engines ffas and networks. This means if some "
+               "search engines only allow submissions every 30 days and you have it set to submit once a week the "
+               "search engine will be skipped during that scheduled submission. Go to the submit tab to start the "
+               "Scheduler after you have activated your projects. "},
+        {"61", "Auto Submission"},
+        {"62", "Manual Submissions"},
+        {"63", "Scheduled Submissions"},
+        {"64", "Engine activity during submission"},
+        {"65", "Add Checked Projects"},
+        {"66", "Start Scheduler"},
+        {"67", "Stop Scheduler"},
+        {"70", "Sheduler Activity Log"},
+        {"71", "Clear Log"},
+        {"72", "Scheduled projects list (Scheduler must be running to activate list)"},
+        {"74", "Projects to submit"},
+        {"77", "Pause"},
+        {"78", "Reset"},
+        {"79", "Start"},
+        {"80", "Stop"},
+        {"81", "Activate scheduled submission for this project"},
+        {"86", "Scheduler options"},
+        {"87", "Schedule tips"},
+        {"94", "Project option tips"},
+        {"95", "Step 1"},
+        {"96", "Step 2"},
+        {"97", "Add New Project"},
+        {"98", "Please complete the \"URL\" or the entire form then proceed to \"Step 2\""},
+        {"99", "Add Project Options"},
+        {"100", "Add Project and Import all pages. \"Automatically add the pages as projects\""},
+        {"101", "Add Project and Import all pages. \"I will add them manually when completed\""},
+        {"102", "Add Just this Project  \"I will fill out the rest\""},
+        {"103", "Add Just this Project and \"Import the title, description and keywords\""},
+        {"104", "Add Project"},
+        {"105", "Click \"Add Project\" to add your new project or close if you do not want to add it now!"},
+        {"106", "Status: <b>Submission Complete...</b>"},
+        {"107", "Submits to: Engines,FFAs,Networks"},
+        {"108", "Total: 50"},
+        {"109", "OK: 50"},
+        {"110", "Failed: 0"},
+        {"111", "Timeout: 0"},
+        {"112", "Test Website [/index1.htm]"},
+        {"113", "http://www.example.com/index1.htm"},
+        {"114", "Test Title"},
+        {"115", "Test Description"},
+        {"116", "Test,Keywords,"},
+        {"117", "Business"},
+        {"118", "Test Engine"},
+        {"119", "OK"},
+        {"120", "ENGINE"},
+        {"121", "Template Html Document"},
+        {"122", "All Files"},
+        {"123", "Completed"},
+        {"124", "View Report"},
+        {"125", "No"},
+        {"126", "Generate Report: Yes"},
+        {"127", "Yes"},
+        {"128", "Request Timeout"},
+        {"129", "Status: <b>Submission Paused...</b>"},
+        {"130", "Submission Stopped"},
+        {"131", "Status: <b>Submission Stopped</b>"},
+        {"132", "Could not resolve to host"},
+        {"133", "Failed:"},
+        {"134", "Timeout:"},
+        {"135", "Skipped"},
+        {"136", "Status: <b>Under Promotion...</b>"},
+        {"137", "Status: <b>Under Promotion (Scheduled)...</b>"},
+        {"138", "Waiting to submit"},
+        {"139", "(Scheduled)"},
+        {"140", "Status: <b>Checking for updates...</b>"},
+        {"141", "Downloading database updates..."},
+        {"142", "Downloading software updates..."},
+        {"143", "Status:"},
+        {"144", "There was an error downloading the update Code"},
+        {"145", "To complete this update please shut down and restart this software"},
+        {"146", "Status: <b>Update Completed</b>"},
+        {"147", "Status: <b>Connecting...</b>"},
+        {"148", "Ranking Database Updated"},
+        {"149", "Database Categories Updated"},
+        {"150", "Manual Database Updated"},
+        {"151", "Main Database Updated"},
+        {"154", "Software Updates: <b>Current</b>"},
+        {"155", "Software Updates: <b>Update available</b>"},
+        {"156", "Databases: <b>Current</b>"},
+        {"157", "Databases: <b>Update available</b>"},
+        {"158", "Status: <b>Update check completed</b>"},
+        {"159", "<b>Checking for updates</b>"},
+        {"160", "Status: <b>Connecting...</b>"},
+        {"161", "Software Databases:"},
+        {"162", "Software Updates:"},
+        {"163", "Html Document"},
+        {"164", "Title"},
+        {"165", "Description"},
+        {"166", "Keywords"},
+        {"167", "Downloading..."},
+        {"168", "Connecting..."},
+        {"169", "Inject Html Document"},
+        {"170", "Your database needs to be updated. Do you want to update now?"},
+        {"174", "You have to create a domain before you can pake a project."},
+        {"175", "You have no domain groups created. Do you want to create your first Domain group now?"},
+        {"176", "Your doorway page is incomplete. You need to create your metatags for the doorway page to be created "
+                "properly."},
+        {"[errors]", "", true},
+        {"nofname", "You forgot to enter your first name."},
+        {"nolname", "You forgot to enter your last name."},
+        {"noemail", "You forgot to enter your email address."},
+        {"noaltemail", "You forgot to enter your alternate email address."},
+        {"nourl", "You forgot to enter a URL."},
+        {"nocategory", "You forgot to enter a Category."},
+        {"duplicatedomain", "This domain is already in your domains list use \"New Project\" to add another url to this "
+                            "domain."},
+        {"nodomainselect", "You have not selected a domain to Delete"},
+        {"noprojectselect", "You have not selected a project to Delete"},
+        {"duplicateproject", "This project is already in your Projects list. Please use a different url to make a new "
+                             "project."},
+        {"wrongdomain", "You can not add a different domain to this project group. Select \"New Domain' to add this "
+                        "url."},
+        {"skippro", "One or more of your projects has already been submitted today and will be skipped."},
+        {"nodbedit", "Sorry you can not edit the database while a submission is active."},
+        {"[question]", "", true},
+        {"deletedomain", "Are you sure you want to delete the domain and all projects?"},
+        {"deletedomainall", "Are you sure you want to delete all domains and projects?"},
+        {"deleteallpro", "Are you sure you want to delete all projects?"},
+    };
+    return table;
+}
+
+std::string MessageText(std::string_view key)
+{
+    for (const MessageRow& row : MessageTable())
+        if (!row.header && EqualsNoCase(row.key, key))
+            return std::string(row.text);
+    return {};
+}
+
+std::map<std::string, std::string> CaptionsByName(const std::vector<std::string>& controlNames)
+{
+    std::map<std::string, std::string> captions;
+    for (const MessageRow& row : MessageTable())
+        for (const std::string& name : controlNames)
+            if (EqualsNoCase(name, row.key))
+                captions[name] = std::string(row.text);
+    return captions;
+}
+
+int DivideRoundHalfEven(int num, int den)
+{
+    int quotient = num / den;
+    const int twice = 2 * (num % den);
+    if (twice > den || (twice == den && quotient % 2 != 0))
+        ++quotient;
+    return quotient;
+}
+
+DialogLayout LayoutDialog(int labelWidth, int labelHeight, DialogButtons buttons)
+{
+    DialogLayout layout;
+    layout.width = labelWidth + 100;
+    layout.height = labelHeight + 100;
+    const int n = std::popcount(buttons & 0x7FFu);
+    if (layout.width < n * 100)
+        layout.width = n * 100 + 8;
+    layout.step = DivideRoundHalfEven(layout.width, n + 1);
+    static constexpr DialogButton order[] = {ButtonYes,   ButtonNo,    ButtonOk,  ButtonCancel, ButtonAbort,
+                                             ButtonRetry, ButtonIgnore, ButtonAll, ButtonHelp};
+    int i = 0;
+    for (const DialogButton button : order) {
+        if (buttons & button) {
+            ++i;
+            layout.buttons.push_back({button, i * layout.step - 45, layout.height - 60});
+        }
+    }
+    return layout;
+}
+
+int ResultOf(DialogButton button)
+{
+    switch (button) {
+    case ButtonYes: return ResultYes;
+    case ButtonNo: return ResultNo;
+    case ButtonOk: return ResultOk;
+    case ButtonAbort: return ResultAbort;
+    case ButtonRetry: return ResultRetry;
+    case ButtonIgnore: return ResultIgnore;
+    case ButtonAll: return ResultAll;
+    default: return ResultCancel;
+    }
+}
+
+} // namespace halvora

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/project_store.h"
+
+#include "core/app_paths.h"
+#include "core/errors.h"
+#include "core/files.h"
+#include "core/ini_file.h"
+#include "core/secret.h"
+#include "store/url.h"
+
+namespace halvora {
+
+namespace {
+constexpr std::string_view kList = "List";
+constexpr std::string_view kCount = "Count";
+} // namespace
+
+void WriteListFile(const std::string& path, std::string_view countSection, const std::vector<std::string>& names)
+{
+    IniFile file(path);
+    file.WriteInteger(countSection, kCount, static_cast<int>(names.size()));
+    file.WriteSectionValues(kList, names);
+    file.UpdateFile();
+}
+
+ProjectStore::ProjectStore(std::string appDir, const DateTexts& dates, const Clock& clock, SecretBox* secrets)
+    : m_appDir(std::move(appDir)), m_dates(dates), m_clock(clock), m_secrets(secrets)
+{
+}
+
+std::string ProjectStore::DomainListPath() const
+{
+    return AppPath(m_appDir, paths::kDomainList);
+}
+
+std::string ProjectStore::ProjectListPath(std::string_view domain) const
+{
+    return AppPath(m_appDir, std::string(paths::kDomainsFolder) + "\\" + std::string(domain) + ".zro");
+}
+
+std::string ProjectStore::ProjectFolder(std::string_view domain) const
+{
+    return AppPath(m_appDir, std::string(paths::kProjectsFolder) + "\\" + std::string(domain));
+}
+
+std::string ProjectStore::ProjectFilePath(std::string_view domain, std::string_view projectFile) const
+{
+    return ProjectFolder(domain) + "/" + std::string(projectFile) + ".zro";
+}
+
+std::string ProjectStore::HistoryFilePath(std::string_view domain, std::string_view projectFile) const
+{
+    return ProjectFolder(domain) + "/" + std::string(projectFile) + ".hst";
+}
+
+std::vector<std::string> ProjectStore::ReadDomainList() const
+{
+    std::vector<std::string> domains;
+    IniFile(DomainListPath()).ReadSectionValues(kList, domains);
+    return domains;
+}
+
+std::vector<std::string> ProjectStore::ReadProjectList(std::string_view domain) const
+{
+    std::vector<std::string> projects;
+    if (!CheckDomainName(domain, m_appDir).empty())
+        return projects;
+    IniFile(ProjectListPath(domain)).ReadSectionValues(kList, projects);
+    return projects;
+}
+
+ProjectRecord ProjectStore::ReadProject(std::string_view domain, std::string_view projectFile) const
+{
+    const IniFile file(ProjectFilePath(domain, projectFile));
+    return ReadProjectRecord(file, projectFile, m_dates, m_clock, m_secrets);
+}
+
+void ProjectStore::StoreDomainList(const std::vector<std::string>& domains, std::string_view newDomain)
+{
+    if (const std::string problem = CheckDomainName(newDomain, m_appDir); !problem.empty())
+        throw PlatformError(problem);
+    IniFile file(DomainListPath());
+    file.WriteInteger("Domains", kCount, static_cast<int>(domains.size()));
+    file.WriteSectionValues(kList, domains);
+    file.UpdateFile();
+    CreateFolder(ProjectFolder(newDomain));
+}
+
+void ProjectStore::CreateProjectFile(std::string_view domain, const std::vector<std::string>& projects,
+                                     const IntakeRecord& v)
+{
+    if (const std::string problem = CheckDomainName(domain, m_appDir); !problem.empty())
+        throw PlatformError(problem);
+    if (const std::string problem = CheckProjectName(domain, v.projectName, m_appDir); !problem.empty())
+        throw PlatformError(problem);
+    WriteListFile(ProjectListPath(domain), "Session", projects);
+
+    using namespace projectkeys;
+    const std::string section = ProjectFileName(v.projectName);
+    IniFile file(ProjectFilePath(domain, section));
+    auto put = [&](std::string_view key, std::string_view value) { file.WriteString(section, key, value); };
+    put(kUrl, v.url);
+    put(kTitle, v.title);
+    put(kEmail, v.email);
+    put(kAltEmail, v.altEmail);
+    put(kDescription, v.description);
+    put(kCategory, v.category);
+    put(kFirstName, v.firstName);
+    put(kLastName, v.lastName);
+    put(kCompany, v.company);
+    put(kAddress1, v.address1);
+    put(kAddress2, v.address2);
+    put(kCountry, v.country);
+    put(kCity, v.city);
+    put(kState, v.state);
+    put(kPhone, v.phone);
+    put(kFax, v.fax);
+    put(kZip, v.zip);
+    put(kKeywords, v.keywords);
+    std::string password;
+    if (!v.password.empty()) {
+        if (!m_secrets)
+            throw PlatformError("No key is available to protect the project password");
+        password = m_secrets->Seal(v.password.substr(0, MaxProjectPasswordBytes()));
+    }
+    put(kPassword, password);
+    put(kSubmitCustom, kProjectFalse);
+    put(kSubmitEngines, kProjectTrue);
+    put(kSubmitFfa, kProjectTrue);
+    put(kSubmitNetworks, kProjectTrue);
+    put(kGenReport, kProjectTrue);
+    file.UpdateFile();
+}
+
+bool ProjectStore::WriteProjectField(std::string_view domain, std::string_view projectFile, std::string_view section,
+                                     std::string_view value, std::string_view key)
+{
+    if (const std::string problem = CheckDomainName(domain, m_appDir); !problem.empty())
+        throw PlatformError(problem);
+    IniFile file(ProjectFilePath(domain, projectFile));
+    file.WriteString(section, key, value);
+    const bool changed = file.Changed();
+    file.UpdateFile();
+    return changed;
+}
+
+bool ProjectStore::WriteProjectPassword(std::string_view domain, std::string_view projectFile, std::string_view plain)
+{
+    const std::string path = ProjectFilePath(domain, projectFile);
+    std::string value;
+    if (!plain.empty()) {
+        if (!m_secrets)
+            throw PlatformError("No key is available to protect the project password");
+        const std::string cut(plain.substr(0, MaxProjectPasswordBytes()));
+        // Sealing makes a new text each time: keep the stored one while the password is the same.
+        const std::string stored = IniFile(path).ReadString(projectFile, projectkeys::kPassword, "");
+        value = (SecretBox::IsSealed(stored) && m_secrets->Open(stored) == cut) ? stored : m_secrets->Seal(cut);
+    }
+    return WriteProjectField(domain, projectFile, projectFile, value, projectkeys::kPassword);
+}
+
+} // namespace halvora

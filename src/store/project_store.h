@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "store/project_record.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halvora {
+
+// The on-disk store of domains and projects under "\data\domains" of the installation folder.
+// Every operation opens its files, changes them and writes them before it returns; a write that
+// fails throws PlatformError.
+class ProjectStore {
+public:
+    ProjectStore(std::string appDir, const DateTexts& dates, const Clock& clock, SecretBox* secrets);
+
+    const std::string& AppDir() const { return m_appDir; }
+
+    std::string DomainListPath() const;
+    std::string ProjectListPath(std::string_view domain) const;
+    std::string ProjectFolder(std::string_view domain) const;
+    std::string ProjectFilePath(std::string_view domain, std::string_view projectFile) const;
+    std::string HistoryFilePath(std::string_view domain, std::string_view projectFile) const;
+
+    // The domain list in file order; a missing file is an empty list.
+    std::vector<std::string> ReadDomainList() const;
+    // A domain's project names in file order; a missing file is an empty list.
+    std::vector<std::string> ReadProjectList(std::string_view domain) const;
+    // A project's fields with defaults for missing keys; a missing file gives all defaults.
+    ProjectRecord ReadProject(std::string_view domain, std::string_view projectFile) const;
+
+    // Writes the domain list file from `domains` (already holding the new name) and creates the
+    // project folder of `newDomain`. Refuses an unusable name before writing anything.
+    void StoreDomainList(const std::vector<std::string>& domains, std::string_view newDomain);
+
+    // Writes the domain's project list file from `projects` (already holding the new name) and
+    // creates or updates the project file with the creation keys of `values`.
+    void CreateProjectFile(std::string_view domain, const std::vector<std::string>& projects,
+                           const IntakeRecord& values);
+
+    // Writes one key of one section of a project file of `domain`. Nothing is written when the
+    // value is unchanged. Returns whether the file changed.
+    bool WriteProjectField(std::string_view domain, std::string_view projectFile, std::string_view section,
+                           std::string_view value, std::string_view key);
+    // The password key, stored protected; an unchanged password does not rewrite the file.
+    bool WriteProjectPassword(std::string_view domain, std::string_view projectFile, std::string_view plain);
+
+private:
+    std::string m_appDir;
+    const DateTexts& m_dates;
+    const Clock& m_clock;
+    SecretBox* m_secrets;
+};
+
+// Writes a list section ([List] with a count key in `countSection`) as the domain and project
+// lists are written: a missing section is created, a section of the same length is updated line by
+// line, any other is replaced.
+void WriteListFile(const std::string& path, std::string_view countSection, const std::vector<std::string>& names);
+
+} // namespace halvora
