@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/app_root.h"
+
+#include "core/app_paths.h"
+#include "core/messages.h"
+#include "ui/help_form.h"
+#include "ui/import_monitor.h"
+#include "ui/main_window.h"
+#include "ui/message_dialog.h"
+#include "ui/new_domain_wizard.h"
+#include "ui/new_project_wizard.h"
+#include "ui/qt_dialogs.h"
+#include "ui/skin.h"
+#include "ui/text_codec.h"
+#include "workspace/workspace.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace halvora::app {
+
+DateTexts AppRoot::LocaleDateTexts()
+{
+    const QLocale locale = QLocale::system();
+    QString date = locale.dateFormat(QLocale::ShortFormat);
+    if (!date.contains(QStringLiteral("yyyy")))
+        date.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
+    QString time = locale.timeFormat(QLocale::LongFormat);
+    time.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
+    return DateTexts(date.toStdString(), time.trimmed().toStdString());
+}
+
+AppRoot::AppRoot(Options options) : m_options(std::move(options))
+{
+    m_dialog = std::make_unique<ui::TDialog97>();
+    m_dialogs = std::make_unique<ui::QtDialogs>(*m_dialog);
+    Workspace::Services services;
+    services.appDir = ui::ToBytes(m_options.appDir);
+    services.clock = m_options.clock ? m_options.clock : &m_systemClock;
+    services.dates = &m_options.dates;
+    services.secretKey = m_options.secretKey.get();
+    services.dialogs = m_dialogs.get();
+    m_workspace = std::make_unique<Workspace>(std::move(services));
+}
+
+AppRoot::~AppRoot() = default;
+
+void AppRoot::Start()
+{
+    // Windows come up in their order; the main window's start-up steps run before the others exist.
+    m_form1 = std::make_unique<ui::TForm1>(*m_workspace, *m_dialog, *m_dialogs);
+    m_form1->FormCreate();
+    m_newProject = std::make_unique<ui::TNewProject>(m_form1.get());
+    m_newDomain = std::make_unique<ui::TNewDomain>(m_form1.get());
+    m_importMonitor = std::make_unique<ui::TImportProjects>(m_form1.get());
+    m_help = std::make_unique<ui::THelpForm>(m_form1.get());
+    Wire();
+    m_form1->show();
+}
+
+void AppRoot::Wire()
+{
+    ui::TForm1& form = *m_form1;
+    form.SetCaptionTargets(m_newDomain.get(), m_newProject.get(), m_importMonitor.get());
+    const QString skin = ui::FromBytes(AppPath(m_workspace->AppDir(), "\\skin.skn"));
+    form.AddShowStep([skin] { ui::ApplySkin(ui::LoadSkin(skin)); });
+
+    auto showWindow = [](QWidget* window) {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    };
+    form.RegisterAction(Action::NewDomain, [this, showWindow] { showWindow(m_newDomain.get()); });
+    form.RegisterAction(Action::NewProject, [this, showWindow] {
+        if (m_workspace->MayCreateProject())
+            showWindow(m_newProject.get());
+    });
+    form.RegisterAction(Action::HelpFiles, [this, showWindow] { showWindow(m_help.get()); });
+}
+
+} // namespace halvora::app

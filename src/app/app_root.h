@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/clock.h"
+#include "core/date_texts.h"
+#include "core/secret.h"
+
+#include <QString>
+#include <memory>
+
+namespace halvora {
+class Workspace;
+}
+
+namespace halvora::ui {
+class TForm1;
+class TDialog97;
+class QtDialogs;
+class TNewProject;
+class TNewDomain;
+class TImportProjects;
+class THelpForm;
+} // namespace halvora::ui
+
+namespace halvora::app {
+
+// The composition root: builds the logic with its platform parts, creates the windows in their
+// order and wires the commands.
+class AppRoot {
+public:
+    struct Options {
+        QString appDir;
+        DateTexts dates;
+        std::unique_ptr<SecretKey> secretKey;
+        const Clock* clock = nullptr; // the system clock when null
+    };
+
+    explicit AppRoot(Options options);
+    ~AppRoot();
+
+    // Creates the windows (main window first, its start-up steps at once) and, unless the program
+    // starts in the tray, shows the main window.
+    void Start();
+
+    Workspace& GetWorkspace() { return *m_workspace; }
+    ui::TForm1& MainWindow() { return *m_form1; }
+    ui::TDialog97& MessageDialog() { return *m_dialog; }
+    ui::QtDialogs& GetDialogs() { return *m_dialogs; }
+    ui::TNewDomain& NewDomainWizard() { return *m_newDomain; }
+    ui::TNewProject& NewProjectWizard() { return *m_newProject; }
+
+    // The date texts of the user's locale, with a four-digit year and no time zone.
+    static DateTexts LocaleDateTexts();
+
+private:
+    void Wire();
+
+    Options m_options;
+    SystemClock m_systemClock;
+    std::unique_ptr<ui::TDialog97> m_dialog;
+    std::unique_ptr<ui::QtDialogs> m_dialogs;
+    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<ui::TForm1> m_form1;
+    std::unique_ptr<ui::TNewProject> m_newProject;
+    std::unique_ptr<ui::TNewDomain> m_newDomain;
+    std::unique_ptr<ui::TImportProjects> m_importMonitor;
+    std::unique_ptr<ui::THelpForm> m_help;
+};
+
+} // namespace halvora::app

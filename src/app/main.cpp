@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// duzuzidur: the Halvora Enterprise desktop program.
+#include "app/app_root.h"
+#include "app/application.h"
+#include "app/single_instance.h"
+#include "ui/main_window.h"
+#include "ui/qt_dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+int main(int argc, char** argv)
+{
+    halvora::app::Application application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Halvora Enterprise"));
+    QApplication::setOrganizationName(QStringLiteral("Halvora"));
+
+    // One instance per user and executable name; a later start only brings the first to the front.
+    const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    halvora::app::SingleInstance instance(exeName, runtime);
+    if (!instance.TryBecomeFirst()) {
+        instance.ActivateRunning();
+        return 0;
+    }
+
+    QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(configDir);
+    halvora::app::AppRoot::Options options;
+    options.appDir = QCoreApplication::applicationDirPath();
+    options.dates = halvora::app::AppRoot::LocaleDateTexts();
+    options.secretKey = std::make_unique<halvora::FileSecretKey>(QDir(configDir).filePath(QStringLiteral("secret.key")).toStdString());
+    halvora::app::AppRoot root(std::move(options));
+    application.SetErrorHandler([&root](const std::string& message) { root.GetDialogs().ShowError(message); });
+    QObject::connect(&instance, &halvora::app::SingleInstance::activationRequested, [&root] {
+        halvora::ui::TForm1& window = root.MainWindow();
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
+    // The end of the desktop session ends the program even while the scheduler keeps it in the tray.
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, [&root](QSessionManager&) {
+        root.MainWindow().SetSessionEnding(true);
+    });
+    root.Start();
+    return QApplication::exec();
+}

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace halvora::ui {
+
+// Data files hold 8-bit text: shown as UTF-8 when it is valid UTF-8 and as Latin-1 otherwise.
+QString FromBytes(std::string_view bytes);
+// What the UI writes is UTF-8.
+std::string ToBytes(const QString& text);
+
+} // namespace halvora::ui

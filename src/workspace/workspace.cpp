@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "workspace/workspace.h"
+
+#include "core/dialogs.h"
+#include "core/messages.h"
+#include "core/text.h"
+#include "store/url.h"
+
+#include <algorithm>
+
+namespace halvora {
+
+Workspace::Workspace(Services services)
+    : m_appDir(std::move(services.appDir)), m_clock(services.clock), m_dates(services.dates),
+      m_dialogs(services.dialogs), m_secrets(*services.secretKey), m_settings(m_appDir, *m_clock, *m_dates, &m_secrets),
+      m_store(m_appDir, *m_dates, *m_clock, &m_secrets)
+{
+}
+
+Workspace::~Workspace() = default;
+
+void Workspace::SortNames(std::vector<std::string>& names)
+{
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return AsciiLower(a) < AsciiLower(b);
+    });
+}
+
+void Workspace::LoadAtStart()
+{
+    m_domains = m_store.ReadDomainList();
+    SortNames(m_domains);
+    m_selectedDomain = m_domains.empty() ? -1 : 0;
+    LoadDomainProjects();
+
+    m_schedulerAtStart = m_settings.Get(keys::kSchedule);
+    m_language = m_settings.Get(keys::kLang);
+    m_appTitle = m_settings.Get(keys::kApp);
+    NotifyChanged();
+}
+
+void Workspace::SelectDomain(int index)
+{
+    if (index < -1 || index >= static_cast<int>(m_domains.size()))
+        return;
+    m_selectedDomain = index;
+    LoadDomainProjects();
+}
+
+void Workspace::LoadDomainProjects()
+{
+    m_projects.clear();
+    m_selectedProject = -1;
+    if (m_domains.empty() || m_selectedDomain < 0) {
+        NotifyChanged();
+        return;
+    }
+    m_currentDomain = m_domains[static_cast<std::size_t>(m_selectedDomain)];
+    std::vector<std::string> names = m_store.ReadProjectList(m_currentDomain);
+    SortNames(names);
+    for (std::string& name : names)
+        m_projects.push_back({std::move(name), false});
+    if (!m_projects.empty()) {
+        m_selectedProject = 0;
+        LoadProject();
+        return;
+    }
+    NotifyChanged();
+}
+
+void Workspace::SelectProject(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_projects.size()))
+        return;
+    m_selectedProject = index;
+    LoadProject();
+}
+
+void Workspace::SetProjectChecked(int index, bool checked)
+{
+    if (index >= 0 && index < static_cast<int>(m_projects.size()))
+        m_projects[static_cast<std::size_t>(index)].checked = checked;
+}
+
+void Workspace::LoadProject()
+{
+    if (m_selectedProject < 0 || m_selectedProject >= static_cast<int>(m_projects.size()))
+        return;
+    m_currentProjectFile = ProjectFileName(m_projects[static_cast<std::size_t>(m_selectedProject)].name);
+    m_currentProject = m_store.ReadProject(m_currentDomain, m_currentProjectFile);
+    NotifyChanged();
+}
+
+void Workspace::SetSubmissionActive(bool active)
+{
+    m_submissionActive = active;
+}
+
+bool Workspace::RefuseDatabaseEdit()
+{
+    if (!m_submissionActive)
+        return false;
+    m_dialogs->Execute(MessageText("nodbedit"), DialogType::Warning, ButtonOk);
+    return true;
+}
+
+bool Workspace::AskForFirstDomain()
+{
+    return m_domains.empty() && m_dialogs->Ask(MessageText("175"));
+}
+
+bool Workspace::MayCreateProject()
+{
+    if (!m_domains.empty())
+        return true;
+    m_dialogs->Execute(MessageText("174"), DialogType::Error, ButtonOk);
+    return false;
+}
+
+void Workspace::NotifyChanged()
+{
+    if (m_changed)
+        m_changed();
+}
+
+} // namespace halvora

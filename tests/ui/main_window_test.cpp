@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "ui/main_window.h"
+#include "ui/message_dialog.h"
+#include "ui/new_domain_wizard.h"
+#include "ui/new_project_wizard.h"
+#include "ui/qt_dialogs.h"
+#include "ui/tab_strip.h"
+#include "ui_fixture.h"
+#include "workspace/workspace.h"
+
+#include <QAction>
+#include <filesystem>
+#include <QLCDNumber>
+#include <QListWidget>
+#include <QTest>
+#include <QToolBox>
+
+using namespace halvora;
+using halvora::ui::TDialog97;
+
+Q_DECLARE_METATYPE(halvora::Page)
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startsOnTheAboutPageWithoutADomainList();
+    void routing_data();
+    void routing();
+    void actionsReachTheirHandlers();
+    void tabPicturesForASelectedTab();
+    void databaseCommandsAreRefusedWhileASubmissionRuns();
+    void projectsTabWithoutDomainsAsks175();
+    void newProjectWithoutDomainsTells174();
+    void captionsComeFromTheMessageTable();
+    void listsShowTheStoredDomainsSorted();
+    void aMissingTabPictureStopsThePageSwitch();
+};
+
+void MainWindowTest::startsOnTheAboutPageWithoutADomainList()
+{
+    test::UiFixture fixture;
+    app::AppRoot& root = fixture.Start();
+    ui::TForm1& window = root.MainWindow();
+    QCOMPARE(window.CurrentPage(), Page::About);
+    QVERIFY(!window.LeftPanelVisible());
+    QVERIFY(ui::QtDialogs::ShownErrors().empty());
+    QCOMPARE(window.findChild<QLCDNumber*>(QStringLiteral("CLEDLabel2"))->intValue(), 0);
+    QCOMPARE(window.findChild<QListWidget*>(QStringLiteral("DomainList"))->count(), 0);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Halvora Enterprise"));
+    QVERIFY2(!fixture.dir.Exists("data/domains/domains.zro"), "start-up writes nothing");
+}
+
+void MainWindowTest::routing_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<Page>("page");
+    QTest::addColumn<QString>("stack");
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<bool>("leftPanel");
+    for (const Route& route : Routes()) {
+        QString stack;
+        switch (route.page) {
+        case Page::Projects: stack = QStringLiteral("ProjectsBar"); break;
+        case Page::Submit: stack = QStringLiteral("SubmitBar"); break;
+        case Page::MetaTags: stack = QStringLiteral("MetaTagBar"); break;
+        case Page::Doorways: stack = QStringLiteral("DoorwaysBar"); break;
+        case Page::Database: stack = QStringLiteral("DatabaseBar"); break;
+        default: break;
+        }
+        const QString control = QString::fromLatin1(route.control.data(), qsizetype(route.control.size()));
+        QTest::newRow(qPrintable(control)) << control << route.page << stack << route.panel << route.showsLeftPanel;
+    }
+}
+
+void MainWindowTest::routing()
+{
+    QFETCH(QString, control);
+    QFETCH(Page, page);
+    QFETCH(QString, stack);
+    QFETCH(int, panel);
+    QFETCH(bool, leftPanel);
+    test::UiFixture fixture;
+    fixture.dir.Write("data/domains/domains.zro", "[List]\r\nexample.com\r\n");
+    ui::TForm1& window = fixture.Start().MainWindow();
+    // Start each command from another page and another panel.
+    window.Command(QStringLiteral("Open4"));
+    for (auto* box : window.findChildren<QToolBox*>())
+        box->setCurrentIndex(box->count() - 1);
+    QAction* action = window.MenuAction(control);
+    if (action)
+        action->trigger();
+    else
+        window.Command(control);
+    QCOMPARE(window.CurrentPage(), page);
+    QCOMPARE(window.LeftPanelVisible(), leftPanel);
+    if (panel >= 0)
+        QCOMPARE(window.findChild<QToolBox*>(stack)->currentIndex(), panel);
+    QVERIFY(TDialog97::Calls().empty());
+}
+
+void MainWindowTest::actionsReachTheirHandlers()
+{
+    test::UiFixture fixture;
+    ui::TForm1& window = fixture.Start().MainWindow();
+    std::vector<Action> raised;
+    for (Action action : {Action::NewDomain, Action::DeleteSelectedDomain, Action::DeleteAllDomains,
+                          Action::NewProject, Action::DeleteSelectedProject, Action::DeleteCheckedProjects,
+                          Action::DeleteAllProjects, Action::ClearHistory, Action::StartScheduler,
+                          Action::StopScheduler, Action::ReportPreview, Action::OptionsTimeouts,
+                          Action::OptionsProxy, Action::HelpFiles})
+        window.RegisterAction(action, [&raised, action] { raised.push_back(action); });
+    const std::pair<const char*, Action> items[] = {
+        {"AddNewDomain1", Action::NewDomain},           {"AddNewDomain2", Action::NewDomain},
+        {"DeleteSelected2", Action::DeleteSelectedDomain}, {"DeleteAll2", Action::DeleteAllDomains},
+        {"DeleteSelected4", Action::DeleteSelectedDomain}, {"DeleteAll4", Action::DeleteAllDomains},
+        {"AddNewProject1", Action::NewProject},          {"AddNewProject2", Action::NewProject},
+        {"DeleteSelected1", Action::DeleteSelectedProject}, {"DeleteChecked1", Action::DeleteCheckedProjects},
+        {"DeleteAll1", Action::DeleteAllProjects},       {"DeleteSelected3", Action::DeleteSelectedProject},
+        {"DeleteChecked3", Action::DeleteCheckedProjects}, {"DeleteAll3", Action::DeleteAllProjects},
+        {"ClearHistory2", Action::ClearHistory},         {"ClearHistory3", Action::ClearHistory},
+        {"Start1", Action::StartScheduler},              {"Stop1", Action::StopScheduler},
+        {"Preview2", Action::ReportPreview},             {"SubmitOptions1", Action::OptionsTimeouts},
+        {"Proxy1", Action::OptionsProxy},                {"OnlineManual1", Action::HelpFiles},
+    };
+    for (const auto& [name, expected] : items) {
+        raised.clear();
+        QAction* action = window.MenuAction(QString::fromLatin1(name));
+        QVERIFY2(action, name);
+        action->trigger();
+        QCOMPARE(raised, std::vector<Action>{expected});
+    }
+    // Items without an action do nothing.
+    raised.clear();
+    const Page before = window.CurrentPage();
+    window.MenuAction(QStringLiteral("ClearHistory1"))->trigger();
+    window.MenuAction(QStringLiteral("DeleteChecked2"))->trigger();
+    QVERIFY(raised.empty());
+    QCOMPARE(window.CurrentPage(), before);
+}
+
+void MainWindowTest::tabPicturesForASelectedTab()
+{
+    test::UiFixture fixture;
+    ui::TForm1& window = fixture.Start().MainWindow();
+    window.Command(QStringLiteral("Tab_MetaTags"));
+    const QString expected[] = {QString(), "on", "on", "on", "off", "off", "off"};
+    for (int i = 1; i < kTabCount; ++i)
+        QCOMPARE(window.TabWidget(static_cast<Tab>(i))->PictureRole(), expected[i]);
+    for (int i = 0; i < kTabCount; ++i)
+        QCOMPARE(window.TabWidget(static_cast<Tab>(i))->IsRed(), i == static_cast<int>(Tab::MetaTags));
+
+    window.Command(QStringLiteral("Tab_Projects"));
+    for (int i = 1; i < kTabCount; ++i)
+        QCOMPARE(window.TabWidget(static_cast<Tab>(i))->PictureRole(), QStringLiteral("off"));
+    QVERIFY(window.TabWidget(Tab::Projects)->IsRed());
+
+    // About changes no tab mark.
+    window.Command(QStringLiteral("Tab_Reports"));
+    window.Command(QStringLiteral("About1"));
+    QVERIFY(window.TabWidget(Tab::Reports)->IsRed());
+}
+
+void MainWindowTest::databaseCommandsAreRefusedWhileASubmissionRuns()
+{
+    test::UiFixture fixture;
+    app::AppRoot& root = fixture.Start();
+    ui::TForm1& window = root.MainWindow();
+    window.Command(QStringLiteral("Tab_Submit"));
+    root.GetWorkspace().SetSubmissionActive(true);
+    for (const char* control : {"Tab_Database", "MainDatabase1", "CustomDatabase1", "DatabaseUpdater1"}) {
+        TDialog97::ClearCalls();
+        window.Command(QString::fromLatin1(control));
+        QCOMPARE(window.CurrentPage(), Page::Submit);
+        QCOMPARE(TDialog97::Calls().size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(TDialog97::Calls()[0].message),
+                 QStringLiteral("Sorry you can not edit the database while a submission is active."));
+        QCOMPARE(TDialog97::Calls()[0].type, DialogType::Warning);
+        QCOMPARE(TDialog97::Calls()[0].buttons, DialogButtons(ButtonOk));
+    }
+    QVERIFY2(window.TabWidget(Tab::Submit)->IsRed(), "the refused command changes no tab");
+    root.GetWorkspace().SetSubmissionActive(false);
+    TDialog97::ClearCalls();
+    window.Command(QStringLiteral("CustomDatabase1"));
+    QCOMPARE(window.CurrentPage(), Page::Database);
+    QCOMPARE(window.PanelStack(Page::Database)->currentIndex(), 1);
+    QVERIFY(TDialog97::Calls().empty());
+}
+
+void MainWindowTest::projectsTabWithoutDomainsAsks175()
+{
+    test::UiFixture fixture;
+    app::AppRoot& root = fixture.Start();
+    ui::TForm1& window = root.MainWindow();
+    for (int answer : {int(ResultNo), int(ResultCancel)}) {
+        TDialog97::ClearCalls();
+        TDialog97::ScriptAnswers({answer});
+        window.Command(QStringLiteral("Tab_Projects"));
+        QCOMPARE(TDialog97::Calls().size(), std::size_t(1));
+        QCOMPARE(TDialog97::Calls()[0].type, DialogType::Confirmation);
+        QCOMPARE(TDialog97::Calls()[0].buttons, DialogButtons(ButtonYes | ButtonNo));
+        QCOMPARE(window.CurrentPage(), Page::Projects);
+        QVERIFY(!root.NewDomainWizard().isVisible());
+        QCOMPARE(window.findChild<QListWidget*>(QStringLiteral("SesList"))->count(), 0);
+    }
+    TDialog97::ScriptAnswers({ResultYes});
+    window.Command(QStringLiteral("Tab_Projects"));
+    QVERIFY(root.NewDomainWizard().isVisible());
+}
+
+void MainWindowTest::newProjectWithoutDomainsTells174()
+{
+    test::UiFixture fixture;
+    app::AppRoot& root = fixture.Start();
+    root.MainWindow().MenuAction(QStringLiteral("AddNewProject1"))->trigger();
+    QCOMPARE(TDialog97::Calls().size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(TDialog97::Calls()[0].message),
+             QStringLiteral("You have to create a domain before you can pake a project."));
+    QCOMPARE(TDialog97::Calls()[0].type, DialogType::Error);
+    QVERIFY(!root.NewProjectWizard().isVisible());
+}
+
+void MainWindowTest::captionsComeFromTheMessageTable()
+{
+    test::UiFixture fixture;
+    ui::TForm1& window = fixture.Start().MainWindow();
+    QToolBox* projects = window.PanelStack(Page::Projects);
+    projects->setItemText(0, QStringLiteral("changed"));
+    window.ApplyCaptions();
+    QCOMPARE(projects->itemText(0), QStringLiteral("Project - Information"));
+    QCOMPARE(window.findChild<QToolBox*>(QStringLiteral("ProjectListBar"))->itemText(0), QStringLiteral("Domains"));
+    QCOMPARE(window.PanelStack(Page::Submit)->itemText(2), QStringLiteral("Scheduled Submissions"));
+    QCOMPARE(fixture.root->NewProjectWizard().windowTitle(), QStringLiteral("Add New Project"));
+    QCOMPARE(fixture.root->NewDomainWizard().windowTitle(), QStringLiteral("Add New Domain"));
+}
+
+void MainWindowTest::listsShowTheStoredDomainsSorted()
+{
+    test::UiFixture fixture;
+    fixture.dir.Write("data/domains/domains.zro", "[List]\r\nzeta.org\r\nAlpha.com\r\nbeta.net\r\n");
+    fixture.dir.Write("data/domains/Alpha.com.zro", "[List]\r\n/b.htm\r\nIndex\r\n/a.htm\r\n");
+    ui::TForm1& window = fixture.Start().MainWindow();
+    auto* domains = window.findChild<QListWidget*>(QStringLiteral("DomainList"));
+    QCOMPARE(domains->count(), 3);
+    QCOMPARE(domains->item(0)->text(), QStringLiteral("Alpha.com"));
+    QCOMPARE(domains->currentRow(), 0);
+    QCOMPARE(window.findChild<QLCDNumber*>(QStringLiteral("CLEDLabel2"))->intValue(), 3);
+    auto* projects = window.findChild<QListWidget*>(QStringLiteral("SesList"));
+    QCOMPARE(projects->count(), 3);
+    QCOMPARE(projects->item(0)->text(), QStringLiteral("/a.htm"));
+    QCOMPARE(window.findChild<QLCDNumber*>(QStringLiteral("CLEDLabel1"))->intValue(), 3);
+    QCOMPARE(QString::fromStdString(fixture.root->GetWorkspace().CurrentProjectFile()), QStringLiteral("_a.htm"));
+
+    domains->setCurrentRow(2);
+    QCOMPARE(QString::fromStdString(fixture.root->GetWorkspace().CurrentDomain()), QStringLiteral("zeta.org"));
+    QCOMPARE(projects->count(), 0);
+    QCOMPARE(window.findChild<QLCDNumber*>(QStringLiteral("CLEDLabel1"))->intValue(), 0);
+}
+
+void MainWindowTest::aMissingTabPictureStopsThePageSwitch()
+{
+    test::UiFixture fixture;
+    ui::TForm1& window = fixture.Start().MainWindow();
+    std::filesystem::remove(fixture.dir.File("tab2off.gif"));
+    QVERIFY_THROWS_EXCEPTION(PlatformError, window.Command(QStringLiteral("Tab_Submit")));
+    QCOMPARE(window.CurrentPage(), Page::About);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

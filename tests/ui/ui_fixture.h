@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/app_root.h"
+#include "support/manual_clock.h"
+#include "support/temp_dir.h"
+
+#include <QString>
+#include <memory>
+
+namespace halvora::test {
+
+// A copy of the shipped installation in a temp folder, and the program started on it through the
+// composition root (no second-instance check). Message dialogs and errors are scripted and recorded.
+class UiFixture {
+public:
+    // `withData`: copy the shipped installation data; otherwise an empty folder.
+    explicit UiFixture(bool withData = true);
+    ~UiFixture();
+
+    TempDir dir;
+    ManualClock clock;
+    std::unique_ptr<app::AppRoot> root;
+
+    // Creates the AppRoot and starts the program (windows created, main window shown).
+    app::AppRoot& Start();
+    QString AppDir() const { return QString::fromStdString(dir.Path()); }
+};
+
+// Copies the shipped installation files into `target`.
+void CopyInstallation(const std::string& target);
+
+} // namespace halvora::test
