@@ -16,6 +16,18 @@ namespace halvora {
 
 class Dialogs;
 
+// What the wizards hand to the site import: the start URL, the import mode ("addspidered" or
+// "justspider"), the spider options as the user typed them, and the contact fields for the projects
+// it adds.
+struct ImportRequest {
+    std::string startUrl;
+    std::string mode;
+    std::string maxPages = "1";
+    std::string levelsDeep = "2";
+    std::string extensions = "All";
+    IntakeRecord contact;
+};
+
 // One line of the project list: its name and the check mark the user set (check marks are not
 // stored).
 struct ProjectListEntry {
@@ -88,6 +100,17 @@ public:
     // Create New Project needs a domain: tells 174 and returns false when there is none.
     bool MayCreateProject();
 
+    // The site import, once it is wired: starts an import (the monitor shows it). Returns false
+    // when no import is available.
+    void SetImportStarter(std::function<void(const ImportRequest&)> starter) { m_importStarter = std::move(starter); }
+    bool StartImport(const ImportRequest& request)
+    {
+        if (!m_importStarter)
+            return false;
+        m_importStarter(request);
+        return true;
+    }
+
     // Called after every change that a view shows (lists, selection, current project).
     void SetChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
     void NotifyChanged();
@@ -117,6 +140,7 @@ private:
     ProjectRecord m_currentProject;
     bool m_submissionActive = false;
     std::function<void()> m_changed;
+    std::function<void(const ImportRequest&)> m_importStarter;
 };
 
 } // namespace halvora
