@@ -35,7 +35,6 @@ HtmlTree::NodeId HtmlTree::NewNode(NodeId parent, std::string text)
     }
     Node& node = m_nodes[static_cast<std::size_t>(id)];
     node = Node{std::move(text), parent, {}, true, true};
-    ++m_revision;
     return id;
 }
 
@@ -43,6 +42,7 @@ HtmlTree::NodeId HtmlTree::AddRoot(std::string text)
 {
     const NodeId id = NewNode(kNone, std::move(text));
     m_roots.push_back(id);
+    Tell(ChangeKind::Added, id);
     return id;
 }
 
@@ -52,6 +52,7 @@ HtmlTree::NodeId HtmlTree::AddChild(NodeId parent, std::string text)
         throw std::out_of_range("HtmlTree: no such parent node");
     const NodeId id = NewNode(parent, std::move(text));
     m_nodes[static_cast<std::size_t>(parent)].children.push_back(id);
+    Tell(ChangeKind::Added, id);
     return id;
 }
 
@@ -59,14 +60,14 @@ void HtmlTree::Remove(NodeId node)
 {
     if (!Contains(node))
         return;
-    Node& n = m_nodes[static_cast<std::size_t>(node)];
-    for (NodeId child : std::vector<NodeId>(n.children))
+    for (NodeId child : std::vector<NodeId>(m_nodes[static_cast<std::size_t>(node)].children))
         Remove(child);
+    Tell(ChangeKind::Removed, node);
+    Node& n = m_nodes[static_cast<std::size_t>(node)];
     auto& siblings = n.parent == kNone ? m_roots : m_nodes[static_cast<std::size_t>(n.parent)].children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), node), siblings.end());
     n = Node{};
     m_free.push_back(node);
-    ++m_revision;
 }
 
 void HtmlTree::Clear()
@@ -74,7 +75,7 @@ void HtmlTree::Clear()
     m_nodes.clear();
     m_free.clear();
     m_roots.clear();
-    ++m_revision;
+    Tell(ChangeKind::Cleared, kNone);
 }
 
 bool HtmlTree::Contains(NodeId node) const
@@ -96,7 +97,7 @@ void HtmlTree::SetText(NodeId node, std::string text)
     Node& n = m_nodes[static_cast<std::size_t>(node)];
     if (n.text != text) {
         n.text = std::move(text);
-        ++m_revision;
+        Tell(ChangeKind::Text, node);
     }
 }
 
@@ -109,7 +110,7 @@ void HtmlTree::SetExpanded(NodeId node, bool expanded)
 {
     if (Contains(node) && m_nodes[static_cast<std::size_t>(node)].expanded != expanded) {
         m_nodes[static_cast<std::size_t>(node)].expanded = expanded;
-        ++m_revision;
+        Tell(ChangeKind::Expanded, node);
     }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,12 @@ public:
     // Grows with every change, so that a view can tell whether to redraw.
     std::uint64_t Revision() const { return m_revision; }
 
+    // What changed, for a view that follows the tree node by node. A removed node is told before
+    // its id is freed; its children are told first.
+    enum class ChangeKind { Added, Removed, Text, Expanded, Cleared };
+    using Listener = std::function<void(ChangeKind, NodeId)>;
+    void SetListener(Listener listener) { m_listener = std::move(listener); }
+
 private:
     struct Node {
         std::string text;
@@ -45,11 +52,18 @@ private:
         bool alive = false;
     };
     NodeId NewNode(NodeId parent, std::string text);
+    void Tell(ChangeKind kind, NodeId node)
+    {
+        ++m_revision;
+        if (m_listener)
+            m_listener(kind, node);
+    }
 
     std::vector<Node> m_nodes;
     std::vector<NodeId> m_free;
     std::vector<NodeId> m_roots;
     std::uint64_t m_revision = 0;
+    Listener m_listener;
 };
 
 } // namespace halvora
