@@ -4,6 +4,7 @@
 #include "core/text.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace halvora {
 
@@ -38,14 +39,14 @@ EngineColumn EngineColumnByName(std::string_view name)
 
 EngineRecord NewEngineRecord(std::string_view language)
 {
+    const std::pair<EngineColumn, std::string_view> defaults[] = {
+        {EngineColumn::EngineType, kTypeFfa}, {EngineColumn::DbType, language}, {EngineColumn::ECount, "1"},
+        {EngineColumn::EFreq, "Monthly"},     {EngineColumn::EIndex, "All"},    {EngineColumn::Method, "POST"},
+        {EngineColumn::Confirm, "NO"},
+    };
     EngineRecord record;
-    record[EngineColumn::EngineType] = kTypeFfa;
-    record[EngineColumn::DbType] = language;
-    record[EngineColumn::ECount] = "1";
-    record[EngineColumn::EFreq] = "Monthly";
-    record[EngineColumn::EIndex] = "All";
-    record[EngineColumn::Method] = "POST";
-    record[EngineColumn::Confirm] = "NO";
+    for (const auto& [column, value] : defaults)
+        record[column] = std::string(value);
     return record;
 }
 
