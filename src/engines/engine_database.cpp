@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engines/engine_database.h"
+
+#include "core/app_paths.h"
+
+namespace halvora {
+
+std::string_view EngineFilterText(EngineFilter filter)
+{
+    switch (filter) {
+    case EngineFilter::Engines:
+        return kTypeEngine;
+    case EngineFilter::Ffa:
+        return kTypeFfa;
+    case EngineFilter::Networks:
+        return kTypeNetworks;
+    case EngineFilter::AllTypes:
+        break;
+    }
+    return {};
+}
+
+EngineDatabase::EngineDatabase(std::string appDir, std::string appTitle, std::string language)
+    : m_appTitle(std::move(appTitle)), m_language(std::move(language)),
+      m_main(AppPath(appDir, paths::kMainDatabase)), m_custom(AppPath(appDir, paths::kCustomDatabase))
+{
+    const EngineRecord defaults = NewEngineRecord(m_language);
+    m_main.SetInsertDefaults(defaults);
+    m_custom.SetInsertDefaults(defaults);
+    m_main.SetAfterChange([this] { Count(EngineTableKind::Main); });
+    m_custom.SetAfterChange([this] { Count(EngineTableKind::Custom); });
+}
+
+void EngineDatabase::Open()
+{
+    m_main.SetFilter({});
+    m_main.Open();
+    m_custom.SetFilter({});
+    m_custom.Open();
+    ++m_revision;
+    Count(EngineTableKind::Main);
+    Count(EngineTableKind::Custom);
+}
+
+void EngineDatabase::Close()
+{
+    m_main.Close();
+    m_custom.Close();
+    ++m_revision;
+}
+
+void EngineDatabase::Count(EngineTableKind kind)
+{
+    EngineTable& table = Table(kind);
+    const EngineCounts counts = CountEngines(table, m_appTitle, kind == EngineTableKind::Main);
+    (kind == EngineTableKind::Main ? m_mainCounts : m_customCounts) = counts;
+    ++m_revision;
+    table.Flush();
+}
+
+void EngineDatabase::ChooseFilter(EngineTableKind kind, EngineFilter filter)
+{
+    EngineTable& table = Table(kind);
+    if (filter == EngineFilter::AllTypes) {
+        table.Close();
+        table.SetFilter({});
+        table.Open();
+    } else {
+        table.SetFilter(std::string(EngineFilterText(filter)));
+    }
+    ++m_revision;
+}
+
+EngineFilter EngineDatabase::Filter(EngineTableKind kind) const
+{
+    const std::string& text = Table(kind).Filter();
+    for (const EngineFilter filter : {EngineFilter::Engines, EngineFilter::Ffa, EngineFilter::Networks})
+        if (text == EngineFilterText(filter))
+            return filter;
+    return EngineFilter::AllTypes;
+}
+
+void EngineDatabase::CloseMain()
+{
+    m_main.Close();
+    ++m_revision;
+}
+
+void EngineDatabase::ReopenMain()
+{
+    m_main.Reopen();
+    ++m_revision;
+    Count(EngineTableKind::Main);
+}
+
+} // namespace halvora

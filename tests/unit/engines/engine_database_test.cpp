@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/errors.h"
+#include "core/files.h"
+#include "engines/engine_database.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+using namespace halvora;
+
+namespace {
+
+using C = EngineColumn;
+using K = EngineTableKind;
+
+std::string Fixture(const std::string& name)
+{
+    return *ReadFileBytes(std::string(HALVORA_FIXTURES) + "/engines/" + name);
+}
+
+struct DatabaseFixture : ::testing::Test {
+    test::TempDir dir;
+
+    DatabaseFixture() { dir.Write("data/datac.czc", ""); }
+};
+
+TEST_F(DatabaseFixture, CountsByTypeWithTheNetworkTotal)
+{
+    dir.Write("data/data.czc", Fixture("counts.czc"));
+    dir.Write("data/datac.czc", Fixture("counts.czc"));
+    EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
+    db.Open();
+    const EngineCounts expected{18, 3, 2, 2, 15};
+    EXPECT_EQ(db.Counts(K::Main), expected);
+    EXPECT_EQ(db.Counts(K::Custom), expected);
+    EXPECT_EQ(db.EnginesTable().Text("e_name"), "Alpha Search");
+}
+
+TEST_F(DatabaseFixture, AMissingDatabaseFileStopsTheStart)
+{
+    EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
+    EXPECT_THROW(db.Open(), PlatformError);
+    EXPECT_FALSE(db.EnginesTable().IsOpen());
+    EXPECT_FALSE(db.CustomTable().IsOpen());
+    EXPECT_EQ(db.Counts(K::Main), EngineCounts{});
+}
+
+TEST_F(DatabaseFixture, KestraRecordsStayOnlyWithKesInTheTitle)
+{
+    const std::string kestra = "1,Alpha,ENGINE\r\n2,KESTRA,ENGINE\r\n3,Kestra,ENGINE\r\n4,KESTRA,NETWORKS,,,,9\r\n";
+    struct Case {
+        const char* title;
+        EngineCounts main;
+        std::string mainFile;
+    };
+    const std::vector<Case> cases = {
+        {"Halvora Enterprise", {2, 2, 0, 0, 0}, "1,Alpha,ENGINE\r\n3,Kestra,ENGINE\r\n"},
+        {"Kestrel", {2, 2, 0, 0, 0}, "1,Alpha,ENGINE\r\n3,Kestra,ENGINE\r\n"},
+        {"KESTRA Submitter", {11, 3, 0, 1, 9}, kestra},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        dir.Write("data/data.czc", kestra);
+        dir.Write("data/datac.czc", kestra);
+        EngineDatabase db(dir.Path(), c.title, "english");
+        db.Open();
+        EXPECT_EQ(db.Counts(K::Main), c.main);
+        // Pruned records are gone from the file at once; the custom table is never pruned.
+        EXPECT_EQ(dir.Read("data/data.czc"), c.mainFile);
+        EXPECT_EQ(db.Counts(K::Custom), (EngineCounts{11, 3, 0, 1, 9}));
+        EXPECT_EQ(dir.Read("data/datac.czc"), kestra);
+    }
+}
+
+TEST_F(DatabaseFixture, AKestraRecordHiddenByTheFilterIsNotPruned)
+{
+    dir.Write("data/data.czc", "1,KESTRA,ENGINE\r\n2,B,FFA\r\n");
+    EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
+    db.Open();
+    ASSERT_EQ(db.EnginesTable().LineCount(), 1u);
+    dir.Write("data/data.czc", "1,KESTRA,ENGINE\r\n2,B,FFA\r\n");
+    db.ChooseFilter(K::Main, EngineFilter::AllTypes);
+    db.ChooseFilter(K::Main, EngineFilter::Ffa);
+    db.Count(K::Main);
+    EXPECT_EQ(db.Counts(K::Main), (EngineCounts{1, 0, 1, 0, 0}));
+    EXPECT_EQ(dir.Read("data/data.czc"), "1,KESTRA,ENGINE\r\n2,B,FFA\r\n");
+}
+
+TEST_F(DatabaseFixture, PostsAndDeletesRecountOnlyTheVisibleRecords)
+{
+    dir.Write("data/data.czc", Fixture("counts.czc"));
+    EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
+    db.Open();
+    EngineTable& table = db.EnginesTable();
+
+    db.ChooseFilter(K::Main, EngineFilter::Ffa);
+    EXPECT_EQ(db.Filter(K::Main), EngineFilter::Ffa);
+    EXPECT_EQ(db.Counts(K::Main), (EngineCounts{18, 3, 2, 2, 15})); // a filter choice does not count
+    table.Insert();
+    table.SetValue(C::EName, "Iota FFA");
+    table.Post();
+    EXPECT_EQ(db.Counts(K::Main), (EngineCounts{3, 0, 3, 0, 0}));
+    EXPECT_EQ(table.Text("e_name"), "Iota FFA"); // the count returns to the first visible record
+
+    db.ChooseFilter(K::Main, EngineFilter::AllTypes);
+    EXPECT_EQ(db.Filter(K::Main), EngineFilter::AllTypes);
+    db.Count(K::Main);
+    EXPECT_EQ(db.Counts(K::Main), (EngineCounts{19, 3, 3, 2, 15}));
+}
+
+TEST_F(DatabaseFixture, DeletingANetworkLowersBothNetworkCounts)
+{
+    dir.Write("data/data.czc", Fixture("counts.czc"));
+    EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
+    db.Open();
+    EngineTable& table = db.EnginesTable();
+    while (table.Text("enginetype") != "NETWORKS")
+        table.Next();
+    ASSERT_EQ(table.Text("e_count"), "10");
+    EXPECT_TRUE(table.Delete());
+    EXPECT_EQ(db.Counts(K::Main), (EngineCounts{9, 3, 2, 1, 5}));
+    EXPECT_EQ(dir.Read("data/data.czc").find("Delta Network"), std::string::npos);
+}
+
+TEST_F(DatabaseFixture, ChoosingNetworksInTheTypeListCountsTheRecordAsANetwork)
+{
+    dir.Write("data/data.czc", Fixture("counts.czc"));
+    EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
+    db.Open();
+    EngineTable& table = db.EnginesTable();
+    table.SetValue(C::EngineType, "NETWORKS"); // Alpha Search, page count 1
+    table.Post();
+    EXPECT_EQ(db.Counts(K::Main), (EngineCounts{17, 2, 2, 3, 16}));
+    db.ChooseFilter(K::Main, EngineFilter::Networks);
+    EXPECT_EQ(table.Text("e_name"), "Alpha Search");
+}
+
+TEST_F(DatabaseFixture, ANewCustomRecordGetsTheDefaultsAndReachesTheFile)
+{
+    dir.Write("data/data.czc", "");
+    EngineDatabase db(dir.Path(), "Halvora Enterprise", "francais");
+    db.Open();
+    EngineTable& custom = db.CustomTable();
+    custom.Insert();
+    const EngineRecord record = custom.Current();
+    EXPECT_EQ(record, NewEngineRecord("francais"));
+    custom.SetValue(C::EName, "Mine");
+    custom.Post();
+    EXPECT_EQ(dir.Read("data/datac.czc"), ",Mine,FFA,francais,,,1,Monthly,All,,,,POST,,,,,,,,,,,,,,,,,,,,,,NO\r\n");
+    EXPECT_EQ(db.Counts(K::Custom), (EngineCounts{1, 0, 1, 0, 0}));
+}
+
+TEST_F(DatabaseFixture, AllTypesRereadsTheFileAndKeepsPostedChanges)
+{
+    dir.Write("data/data.czc", "1,A,ENGINE\r\n");
+    EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
+    db.Open();
+    db.ChooseFilter(K::Main, EngineFilter::Engines);
+    db.EnginesTable().SetValue(C::EName, "Changed");
+    db.ChooseFilter(K::Main, EngineFilter::AllTypes); // the pending edit is posted before the close
+    EXPECT_EQ(db.EnginesTable().Filter(), "");
+    EXPECT_EQ(db.EnginesTable().Text("e_name"), "Changed");
+    EXPECT_EQ(dir.Read("data/data.czc"), "1,Changed,ENGINE\r\n");
+}
+
+TEST_F(DatabaseFixture, TheUpdaterClosesAndReopensTheMainTable)
+{
+    dir.Write("data/data.czc", "1,A,ENGINE\r\n");
+    EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
+    db.Open();
+    db.CloseMain();
+    EXPECT_FALSE(db.EnginesTable().IsOpen());
+    EXPECT_TRUE(db.CustomTable().IsOpen());
+    dir.Write("data/data.czc", "1,A,ENGINE\r\n2,B,FFA\r\n3,KESTRA,FFA\r\n");
+    db.ReopenMain();
+    EXPECT_EQ(db.Counts(K::Main), (EngineCounts{2, 1, 1, 0, 0}));
+    EXPECT_EQ(dir.Read("data/data.czc"), "1,A,ENGINE\r\n2,B,FFA\r\n");
+}
+
+} // namespace
