@@ -3,9 +3,13 @@
 
 #include "core/app_paths.h"
 #include "core/messages.h"
+#include "core/errors.h"
+#include "engines/manual_engines.h"
+#include "ui/database_page.h"
 #include "ui/help_form.h"
 #include "ui/import_monitor.h"
 #include "ui/main_window.h"
+#include "ui/manual_engines_view.h"
 #include "ui/message_dialog.h"
 #include "ui/new_domain_wizard.h"
 #include "ui/new_project_wizard.h"
@@ -15,6 +19,10 @@
 #include "workspace/workspace.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -44,12 +52,20 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
     m_workspace = std::make_unique<Workspace>(std::move(services));
 }
 
-AppRoot::~AppRoot() = default;
+AppRoot::~AppRoot()
+{
+    // The tables write what they hold at close; with every change already on disk this is a check.
+    try {
+        m_workspace->Engines().Close();
+    } catch (const PlatformError&) {
+    }
+}
 
 void AppRoot::Start()
 {
     // Windows come up in their order; the main window's start-up steps run before the others exist.
     m_form1 = std::make_unique<ui::TForm1>(*m_workspace, *m_dialog, *m_dialogs);
+    AddCreateSteps();
     m_form1->FormCreate();
     m_newProject = std::make_unique<ui::TNewProject>(m_form1.get());
     m_newDomain = std::make_unique<ui::TNewDomain>(m_form1.get());
@@ -57,6 +73,40 @@ void AppRoot::Start()
     m_help = std::make_unique<ui::THelpForm>(m_form1.get());
     Wire();
     m_form1->show();
+}
+
+void AppRoot::AddCreateSteps()
+{
+    ui::TForm1& form = *m_form1;
+    Workspace& workspace = *m_workspace;
+    // The manual engines grid with its line count.
+    form.AddCreateStep([&form, &workspace, this] {
+        QWidget* area = form.PanelArea(Page::Submit, 1);
+        auto* row = new QHBoxLayout;
+        auto* caption = new QLabel(QStringLiteral("Manual Engine Count"), area);
+        caption->setObjectName(QStringLiteral("Label14"));
+        auto* led = new QLCDNumber(5, area);
+        led->setObjectName(QStringLiteral("ManLED"));
+        led->setSegmentStyle(QLCDNumber::Flat);
+        led->setFixedHeight(22);
+        row->addWidget(caption);
+        row->addWidget(led);
+        row->addStretch(1);
+        auto* grid = new ManualEnginesView(m_dialogs.get(), area);
+        grid->setObjectName(QStringLiteral("ManualEngines"));
+        area->layout()->addItem(row);
+        area->layout()->addWidget(grid);
+        grid->Load(ReadManualEngines(AppPath(workspace.AppDir(), paths::kManualDatabase)));
+        led->display(grid->LineCount());
+    });
+    // Both target databases, then the two database panels over them.
+    form.AddCreateStep([&form, &workspace, this] {
+        workspace.OpenEngines();
+        for (const auto& [panel, kind] : {std::pair{0, EngineTableKind::Main}, std::pair{1, EngineTableKind::Custom}}) {
+            auto* page = new DatabasePage(workspace.Engines(), kind, *m_dialogs, form.PanelArea(Page::Database, panel));
+            form.PanelArea(Page::Database, panel)->layout()->addWidget(page);
+        }
+    });
 }
 
 void AppRoot::Wire()

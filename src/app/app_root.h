@@ -53,6 +53,7 @@ public:
     static DateTexts LocaleDateTexts();
 
 private:
+    void AddCreateSteps();
     void Wire();
 
     Options m_options;

@@ -4,6 +4,7 @@
 #include "core/dialogs.h"
 #include "core/messages.h"
 #include "core/text.h"
+#include "engines/engine_editor.h"
 #include "store/url.h"
 
 #include <algorithm>
@@ -13,8 +14,14 @@ namespace halvora {
 Workspace::Workspace(Services services)
     : m_appDir(std::move(services.appDir)), m_clock(services.clock), m_dates(services.dates),
       m_dialogs(services.dialogs), m_secrets(*services.secretKey), m_settings(m_appDir, *m_clock, *m_dates, &m_secrets),
-      m_store(m_appDir, *m_dates, *m_clock, &m_secrets)
+      m_store(m_appDir, *m_dates, *m_clock, &m_secrets),
+      m_engines(std::make_unique<EngineDatabase>(m_appDir, m_settings.Get(keys::kApp), m_settings.Get(keys::kLang)))
 {
+}
+
+void Workspace::OpenEngines()
+{
+    m_engines->Open();
 }
 
 Workspace::~Workspace() = default;
@@ -98,10 +105,7 @@ void Workspace::SetSubmissionActive(bool active)
 
 bool Workspace::RefuseDatabaseEdit()
 {
-    if (!m_submissionActive)
-        return false;
-    m_dialogs->Execute(MessageText("nodbedit"), DialogType::Warning, ButtonOk);
-    return true;
+    return !MayOpenDatabasePage(m_submissionActive, *m_dialogs);
 }
 
 bool Workspace::AskForFirstDomain()

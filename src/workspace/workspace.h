@@ -5,6 +5,7 @@
 #include "core/date_texts.h"
 #include "core/secret.h"
 #include "core/settings.h"
+#include "engines/engine_database.h"
 #include "store/project_store.h"
 
 #include <functional>
@@ -58,6 +59,11 @@ public:
     Settings& GetSettings() { return m_settings; }
     ProjectStore& Store() { return m_store; }
     Dialogs& GetDialogs() { return *m_dialogs; }
+
+    // Both target databases; opened at start-up by OpenEngines().
+    EngineDatabase& Engines() { return *m_engines; }
+    // Opens the main and custom tables and counts them. Throws PlatformError naming a missing file.
+    void OpenEngines();
 
     // Values read once at start-up.
     const std::string& AppTitle() const { return m_appTitle; }
@@ -126,6 +132,7 @@ private:
     SecretBox m_secrets;
     Settings m_settings;
     ProjectStore m_store;
+    std::unique_ptr<EngineDatabase> m_engines;
 
     std::string m_appTitle = "Halvora Enterprise";
     std::string m_language = "english";
