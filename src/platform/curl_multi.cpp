@@ -9,9 +9,11 @@
 
 #include <mutex>
 
-namespace halvora {
+namespace halvora
+{
 
-namespace {
+namespace
+{
 
 CURLM* Multi(void* handle)
 {
@@ -54,7 +56,9 @@ bool IsBlankLine(std::string_view line)
 
 struct CurlMulti::Transfer {
     explicit Transfer(std::uint64_t id_, CurlRequestSpec spec_, CurlEventSink* sink_)
-        : id(id_), sink(sink_), spec(std::move(spec_))
+        : id(id_)
+        , sink(sink_)
+        , spec(std::move(spec_))
     {
     }
     ~Transfer()
@@ -74,9 +78,9 @@ struct CurlMulti::Transfer {
     curl_slist* headers = nullptr;
     char error[CURL_ERROR_SIZE] = {};
 
-    bool added = false;      // in the multi handle
-    bool finished = false;   // its Done event is queued (or it has no sink)
-    bool aborted = false;    // Abort() was called
+    bool added = false; // in the multi handle
+    bool finished = false; // its Done event is queued (or it has no sink)
+    bool aborted = false; // Abort() was called
     bool delivering = false; // an event of it is being handled right now
 
     // The header block being read: a reply has several when relocations are followed or
@@ -88,14 +92,15 @@ struct CurlMulti::Transfer {
     int redirects = 0;
     bool headerEnded = false;
     bool released = true; // false while the body waits for the header-end handler
-    bool paused = false;  // the write callback asked libcurl to hold the body
+    bool paused = false; // the write callback asked libcurl to hold the body
 
     std::size_t received = 0;
     bool tooLarge = false;
     std::deque<CurlEvent> events;
 };
 
-CurlMulti::CurlMulti(QObject* parent) : QObject(parent)
+CurlMulti::CurlMulti(QObject* parent)
+    : QObject(parent)
 {
     GlobalInit();
     m_multi = curl_multi_init();
@@ -104,7 +109,7 @@ CurlMulti::CurlMulti(QObject* parent) : QObject(parent)
     curl_multi_setopt(Multi(m_multi), CURLMOPT_TIMERFUNCTION, &CurlMulti::TimerCallback);
     curl_multi_setopt(Multi(m_multi), CURLMOPT_TIMERDATA, this);
     // Requests are plain HTTP/1.1: no pipelining or multiplexing, no limit per host.
-    curl_multi_setopt(Multi(m_multi), CURLMOPT_PIPELINING, long{CURLPIPE_NOTHING});
+    curl_multi_setopt(Multi(m_multi), CURLMOPT_PIPELINING, long{ CURLPIPE_NOTHING });
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CurlMulti::OnTimeout);
@@ -162,7 +167,7 @@ std::uint64_t CurlMulti::Start(const CurlRequestSpec& spec, CurlEventSink* sink)
     // Only web addresses: a target or a relocation never reads a local file or another protocol.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long{ CURL_HTTP_VERSION_1_1 });
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Without it a cancel during a slow name lookup waits for the resolver and freezes the loop.
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
@@ -211,7 +216,7 @@ std::uint64_t CurlMulti::Start(const CurlRequestSpec& spec, CurlEventSink* sink)
             return fail("Invalid proxy port: " + SingleLine(s.proxy.port));
         curl_easy_setopt(easy, CURLOPT_PROXY, s.proxy.host.c_str());
         curl_easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(port));
-        curl_easy_setopt(easy, CURLOPT_PROXYTYPE, long{CURLPROXY_HTTP});
+        curl_easy_setopt(easy, CURLOPT_PROXYTYPE, long{ CURLPROXY_HTTP });
         curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
         if (!s.proxy.username.empty() || !s.proxy.password.empty()) {
             // Basic goes with the first request; negotiating would send a POST body twice.
@@ -221,7 +226,7 @@ std::uint64_t CurlMulti::Start(const CurlRequestSpec& spec, CurlEventSink* sink)
         }
     }
 
-    m_ops.push_back({OpKind::Add, id});
+    m_ops.push_back({ OpKind::Add, id });
     ScheduleFlush();
     return id;
 }
@@ -241,7 +246,7 @@ void CurlMulti::Abort(std::uint64_t id)
         }
         return;
     }
-    m_ops.push_back({OpKind::Remove, id});
+    m_ops.push_back({ OpKind::Remove, id });
     ScheduleFlush();
 }
 
@@ -252,7 +257,7 @@ void CurlMulti::Detach(std::uint64_t id)
         return;
     t->sink = nullptr;
     t->events.clear();
-    m_ops.push_back({OpKind::Remove, id});
+    m_ops.push_back({ OpKind::Remove, id });
     ScheduleFlush();
 }
 
@@ -326,27 +331,32 @@ void CurlMulti::ReadMessages()
             continue;
         void* data = nullptr;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &data);
-        const CURLcode code = msg->data.result;
-        Transfer& t = *static_cast<Transfer*>(data);
+        EndWithResult(*static_cast<Transfer*>(data), msg->data.result);
+    }
+}
+
+void CurlMulti::EndWithResult(Transfer& t, int result)
+{
+    const auto code = static_cast<CURLcode>(result);
+    if (t.added) {
         curl_multi_remove_handle(Multi(m_multi), t.easy);
         t.added = false;
-
-        HttpFailure failure = FailureOf(code);
-        std::string reason = t.error[0] ? std::string(t.error) : std::string(curl_easy_strerror(code));
-        if (t.aborted) {
-            failure = HttpFailure::Aborted;
-            reason = HttpClient::kAbortedReason;
-        } else if (t.tooLarge) {
-            failure = HttpFailure::TooLarge;
-            reason = "Document larger than " + std::to_string(t.spec.maxBodyBytes) + " bytes";
-        } else if (code == CURLE_OK && !t.headerEnded) {
-            failure = HttpFailure::Other;
-            reason = "No reply header";
-        } else if (code == CURLE_OK) {
-            reason.clear();
-        }
-        FinishTransfer(t, failure, std::move(reason));
     }
+    HttpFailure failure = FailureOf(code);
+    std::string reason = t.error[0] ? std::string(t.error) : std::string(curl_easy_strerror(code));
+    if (t.aborted) {
+        failure = HttpFailure::Aborted;
+        reason = HttpClient::kAbortedReason;
+    } else if (t.tooLarge) {
+        failure = HttpFailure::TooLarge;
+        reason = "Document larger than " + std::to_string(t.spec.maxBodyBytes) + " bytes";
+    } else if (code == CURLE_OK && !t.headerEnded) {
+        failure = HttpFailure::Other;
+        reason = "No reply header";
+    } else if (code == CURLE_OK) {
+        reason.clear();
+    }
+    FinishTransfer(t, failure, std::move(reason));
 }
 
 void CurlMulti::Dispatch()
@@ -383,7 +393,11 @@ void CurlMulti::Dispatch()
                 if (t->paused && t->easy) {
                     t->paused = false;
                     // Hands the held body to the write callback at once; its events follow.
-                    curl_easy_pause(t->easy, CURLPAUSE_CONT);
+                    const CURLcode code = curl_easy_pause(t->easy, CURLPAUSE_CONT);
+                    // A failure while the held body is handed on (the size cap) is not seen by
+                    // the multi handle: end the request here.
+                    if (code != CURLE_OK)
+                        EndWithResult(*t, code);
                 }
             }
         }
@@ -431,7 +445,7 @@ void CurlMulti::ForgetSocket(int fd)
     if (it == m_sockets.end())
         return;
     // The number may come back at once for another connection: forget this one now.
-    for (QSocketNotifier* notifier : {it->second.read, it->second.write}) {
+    for (QSocketNotifier* notifier : { it->second.read, it->second.write }) {
         if (!notifier)
             continue;
         notifier->setEnabled(false);
@@ -484,8 +498,8 @@ std::size_t CurlMulti::HeaderCallback(char* data, std::size_t size, std::size_t 
         t.inBlock = false;
         if (t.blockCode >= 100 && t.blockCode < 200)
             return bytes; // an interim reply; the real one follows
-        if (t.spec.followRedirects && t.blockCode >= 300 && t.blockCode < 400 && t.blockHasLocation &&
-            t.redirects < HttpClient::kMaxRedirects) {
+        if (t.spec.followRedirects && t.blockCode >= 300 && t.blockCode < 400 && t.blockHasLocation
+            && t.redirects < HttpClient::kMaxRedirects) {
             ++t.redirects; // libcurl follows it: not the reply the caller waits for
             return bytes;
         }

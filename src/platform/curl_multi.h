@@ -15,7 +15,8 @@
 
 class QSocketNotifier;
 
-namespace halvora {
+namespace halvora
+{
 
 // What one request needs to know; copied from the client when it starts.
 struct CurlRequestSpec {
@@ -46,7 +47,8 @@ struct CurlEvent {
 };
 
 // The receiving end of a request's events (the client that started it).
-class CurlEventSink {
+class CurlEventSink
+{
 public:
     virtual ~CurlEventSink() = default;
     virtual void Deliver(CurlEvent event) = 0;
@@ -62,7 +64,8 @@ public:
 // requests are looked up by id, so that a handler may abort, start or destroy clients freely.
 //
 // Destroy every client before the CurlMulti.
-class CurlMulti : public QObject {
+class CurlMulti : public QObject
+{
 public:
     explicit CurlMulti(QObject* parent = nullptr);
     ~CurlMulti() override;
@@ -101,13 +104,15 @@ private:
     void ScheduleFlush();
     void Flush();
     void ReadMessages();
+    // Takes the request out of the multi handle and queues its end for libcurl's result.
+    void EndWithResult(Transfer& transfer, int result);
     void Dispatch();
     void FinishTransfer(Transfer& transfer, HttpFailure failure, std::string reason);
     void EraseTransfer(std::uint64_t id);
     Transfer* Find(std::uint64_t id);
 
     void* m_multi = nullptr;
-    QTimer m_timer;      // libcurl's own time-outs
+    QTimer m_timer; // libcurl's own time-outs
     QTimer m_flushTimer; // deferred adds and removals
     std::map<int, Watch> m_sockets;
     std::map<std::uint64_t, std::unique_ptr<Transfer>> m_transfers;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt_timer.h"
 
-namespace halvora {
+namespace halvora
+{
 
 QtTimer::QtTimer()
 {

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-namespace halvora::test {
+namespace halvora::test
+{
 
 struct FakeHttpRegistry {
     std::vector<std::pair<int, FakeHttp*>> clients; // serial, client
@@ -20,7 +21,10 @@ struct FakeHttpRegistry {
     }
 };
 
-FakeHttp::FakeHttp() : m_alive(std::make_shared<bool>(true)) {}
+FakeHttp::FakeHttp()
+    : m_alive(std::make_shared<bool>(true))
+{
+}
 
 FakeHttp::~FakeHttp()
 {
@@ -141,7 +145,10 @@ void FakeHttp::Reply(const FakeReply& reply)
     FireDone();
 }
 
-FakeHttpFactory::FakeHttpFactory() : m_registry(std::make_shared<FakeHttpRegistry>()) {}
+FakeHttpFactory::FakeHttpFactory()
+    : m_registry(std::make_shared<FakeHttpRegistry>())
+{
+}
 
 FakeHttpFactory::~FakeHttpFactory()
 {
