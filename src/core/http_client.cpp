@@ -3,13 +3,12 @@
 
 #include "core/text.h"
 
-namespace halvora
-{
+namespace halvora {
 
 HttpStartResult HttpClient::Start(HttpMethod method)
 {
     if (m_busy)
-        return { false, std::string(kBusyReason) };
+        return {false, std::string(kBusyReason)};
     m_busy = true;
     m_statusCode = 0;
     m_reasonPhrase.clear();
@@ -17,7 +16,7 @@ HttpStartResult HttpClient::Start(HttpMethod method)
     m_body.clear();
     m_failure = HttpFailure::None;
     StartRequest(method);
-    return { true, {} };
+    return {true, {}};
 }
 
 void HttpClient::DeliverHeaderEnd(int statusCode, std::string reasonPhrase)

@@ -10,8 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace halvora
-{
+namespace halvora {
 
 enum class HttpMethod { Get, Post };
 
@@ -19,20 +18,19 @@ enum class HttpMethod { Get, Post };
 // reason phrase; this is for the few that want to tell the cases apart.
 enum class HttpFailure {
     None,
-    NameLookup, // the host (or the proxy) could not be resolved
-    Connect, // the connection was refused or could not be made
-    TimedOut, // the client's own time-out passed
-    NoReply, // the server closed the connection without a reply
-    TooLarge, // the document passed the client's size cap
+    NameLookup,       // the host (or the proxy) could not be resolved
+    Connect,          // the connection was refused or could not be made
+    TimedOut,         // the client's own time-out passed
+    NoReply,          // the server closed the connection without a reply
+    TooLarge,         // the document passed the client's size cap
     TooManyRedirects, // more relocations than the client follows
-    Aborted, // Abort() was called
-    Other, // anything else: a bad URL, a protocol error, a TLS failure...
+    Aborted,          // Abort() was called
+    Other,            // anything else: a bad URL, a protocol error, a TLS failure...
 };
 
 // Takes the proxy settings in effect. Every HTTP client of the program is one, and so is the
 // factory of the submission run's clients.
-class ProxyReceiver
-{
+class ProxyReceiver {
 public:
     virtual ~ProxyReceiver() = default;
     virtual void SetProxy(const ProxySettings& proxy) = 0;
@@ -60,8 +58,7 @@ struct HttpStartResult {
 //
 // Handlers may call Abort() (no more events but request-done follow), start the next request from
 // OnRequestDone, and destroy the client from any handler (no further events are delivered then).
-class HttpClient : public ProxyReceiver
-{
+class HttpClient : public ProxyReceiver {
 public:
     static constexpr std::string_view kDefaultAgent = "Mozilla/3.0 (compatible)";
     static constexpr std::string_view kUpdaterAgent = "tessel updater";
@@ -166,9 +163,9 @@ private:
 
     std::string m_url;
     std::string m_reference;
-    std::string m_agent{ kDefaultAgent };
-    std::string m_accept{ kDefaultAccept };
-    std::string m_contentTypePost{ kDefaultContentTypePost };
+    std::string m_agent{kDefaultAgent};
+    std::string m_accept{kDefaultAccept};
+    std::string m_contentTypePost{kDefaultContentTypePost};
     std::string m_requestBody;
     ProxySettings m_proxy;
     bool m_followRedirects = true;
@@ -193,8 +190,7 @@ private:
 // Makes the clients of the submission run, one per request: they do not follow relocations (the
 // run judges a 302 itself), use a fresh connection for every request, have no time-out of their
 // own, and carry the proxy that the factory was last given.
-class HttpClientFactory : public ProxyReceiver
-{
+class HttpClientFactory : public ProxyReceiver {
 public:
     void SetProxy(const ProxySettings& proxy) override { m_proxy = proxy; }
     const ProxySettings& Proxy() const { return m_proxy; }

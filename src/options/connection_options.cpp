@@ -3,13 +3,12 @@
 
 #include <algorithm>
 
-namespace halvora
-{
+namespace halvora {
 
 ConnectionOptions::ConnectionOptions(Settings& settings)
-    : m_settings(settings)
-    , m_timeoutSeconds(std::clamp(settings.Get(keys::kTimeout), kMinTimeoutSeconds, kMaxTimeoutSeconds))
-    , m_ports(std::clamp(settings.Get(keys::kPorts), kMinPorts, kMaxPorts))
+    : m_settings(settings),
+      m_timeoutSeconds(std::clamp(settings.Get(keys::kTimeout), kMinTimeoutSeconds, kMaxTimeoutSeconds)),
+      m_ports(std::clamp(settings.Get(keys::kPorts), kMinPorts, kMaxPorts))
 {
 }
 

@@ -7,8 +7,7 @@
 #include <functional>
 #include <vector>
 
-namespace halvora
-{
+namespace halvora {
 
 // The user's settings for web access: the time-out after which a submission request is given up,
 // the number of submission requests in flight at once, and the proxy of every HTTP client.
@@ -16,8 +15,7 @@ namespace halvora
 // The time-out and the number of requests are live values: the Options window changes them at
 // once and the submission run reads them whenever it needs them; Apply only makes them survive a
 // restart.
-class ConnectionOptions
-{
+class ConnectionOptions {
 public:
     static constexpr int kMinTimeoutSeconds = 30;
     static constexpr int kMaxTimeoutSeconds = 120;

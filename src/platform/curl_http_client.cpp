@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/curl_http_client.h"
 
-namespace halvora
-{
+namespace halvora {
 
 CurlHttpClient::~CurlHttpClient()
 {

@@ -7,17 +7,12 @@
 #include <cstdint>
 #include <memory>
 
-namespace halvora
-{
+namespace halvora {
 
 // The program's HTTP client: libcurl requests run by the process's CurlMulti.
-class CurlHttpClient final : public HttpClient, private CurlEventSink
-{
+class CurlHttpClient final : public HttpClient, private CurlEventSink {
 public:
-    explicit CurlHttpClient(CurlMulti& multi)
-        : m_multi(multi)
-    {
-    }
+    explicit CurlHttpClient(CurlMulti& multi) : m_multi(multi) {}
     ~CurlHttpClient() override;
 
     void Abort() override;
@@ -34,13 +29,9 @@ private:
 };
 
 // Makes the submission run's clients (see HttpClientFactory).
-class CurlHttpClientFactory final : public HttpClientFactory
-{
+class CurlHttpClientFactory final : public HttpClientFactory {
 public:
-    explicit CurlHttpClientFactory(CurlMulti& multi)
-        : m_multi(multi)
-    {
-    }
+    explicit CurlHttpClientFactory(CurlMulti& multi) : m_multi(multi) {}
     std::unique_ptr<HttpClient> Create() override;
 
 private:

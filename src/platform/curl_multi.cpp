@@ -9,11 +9,9 @@
 
 #include <mutex>
 
-namespace halvora
-{
+namespace halvora {
 
-namespace
-{
+namespace {
 
 CURLM* Multi(void* handle)
 {
@@ -56,9 +54,7 @@ bool IsBlankLine(std::string_view line)
 
 struct CurlMulti::Transfer {
     explicit Transfer(std::uint64_t id_, CurlRequestSpec spec_, CurlEventSink* sink_)
-        : id(id_)
-        , sink(sink_)
-        , spec(std::move(spec_))
+        : id(id_), sink(sink_), spec(std::move(spec_))
     {
     }
     ~Transfer()
@@ -78,9 +74,9 @@ struct CurlMulti::Transfer {
     curl_slist* headers = nullptr;
     char error[CURL_ERROR_SIZE] = {};
 
-    bool added = false; // in the multi handle
-    bool finished = false; // its Done event is queued (or it has no sink)
-    bool aborted = false; // Abort() was called
+    bool added = false;      // in the multi handle
+    bool finished = false;   // its Done event is queued (or it has no sink)
+    bool aborted = false;    // Abort() was called
     bool delivering = false; // an event of it is being handled right now
 
     // The header block being read: a reply has several when relocations are followed or
@@ -92,15 +88,14 @@ struct CurlMulti::Transfer {
     int redirects = 0;
     bool headerEnded = false;
     bool released = true; // false while the body waits for the header-end handler
-    bool paused = false; // the write callback asked libcurl to hold the body
+    bool paused = false;  // the write callback asked libcurl to hold the body
 
     std::size_t received = 0;
     bool tooLarge = false;
     std::deque<CurlEvent> events;
 };
 
-CurlMulti::CurlMulti(QObject* parent)
-    : QObject(parent)
+CurlMulti::CurlMulti(QObject* parent) : QObject(parent)
 {
     GlobalInit();
     m_multi = curl_multi_init();
@@ -109,7 +104,7 @@ CurlMulti::CurlMulti(QObject* parent)
     curl_multi_setopt(Multi(m_multi), CURLMOPT_TIMERFUNCTION, &CurlMulti::TimerCallback);
     curl_multi_setopt(Multi(m_multi), CURLMOPT_TIMERDATA, this);
     // Requests are plain HTTP/1.1: no pipelining or multiplexing, no limit per host.
-    curl_multi_setopt(Multi(m_multi), CURLMOPT_PIPELINING, long{ CURLPIPE_NOTHING });
+    curl_multi_setopt(Multi(m_multi), CURLMOPT_PIPELINING, long{CURLPIPE_NOTHING});
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CurlMulti::OnTimeout);
@@ -167,7 +162,7 @@ std::uint64_t CurlMulti::Start(const CurlRequestSpec& spec, CurlEventSink* sink)
     // Only web addresses: a target or a relocation never reads a local file or another protocol.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long{ CURL_HTTP_VERSION_1_1 });
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Without it a cancel during a slow name lookup waits for the resolver and freezes the loop.
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
@@ -216,7 +211,7 @@ std::uint64_t CurlMulti::Start(const CurlRequestSpec& spec, CurlEventSink* sink)
             return fail("Invalid proxy port: " + SingleLine(s.proxy.port));
         curl_easy_setopt(easy, CURLOPT_PROXY, s.proxy.host.c_str());
         curl_easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(port));
-        curl_easy_setopt(easy, CURLOPT_PROXYTYPE, long{ CURLPROXY_HTTP });
+        curl_easy_setopt(easy, CURLOPT_PROXYTYPE, long{CURLPROXY_HTTP});
         curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
         if (!s.proxy.username.empty() || !s.proxy.password.empty()) {
             // Basic goes with the first request; negotiating would send a POST body twice.
@@ -226,7 +221,7 @@ std::uint64_t CurlMulti::Start(const CurlRequestSpec& spec, CurlEventSink* sink)
         }
     }
 
-    m_ops.push_back({ OpKind::Add, id });
+    m_ops.push_back({OpKind::Add, id});
     ScheduleFlush();
     return id;
 }
@@ -246,7 +241,7 @@ void CurlMulti::Abort(std::uint64_t id)
         }
         return;
     }
-    m_ops.push_back({ OpKind::Remove, id });
+    m_ops.push_back({OpKind::Remove, id});
     ScheduleFlush();
 }
 
@@ -257,7 +252,7 @@ void CurlMulti::Detach(std::uint64_t id)
         return;
     t->sink = nullptr;
     t->events.clear();
-    m_ops.push_back({ OpKind::Remove, id });
+    m_ops.push_back({OpKind::Remove, id});
     ScheduleFlush();
 }
 
@@ -445,7 +440,7 @@ void CurlMulti::ForgetSocket(int fd)
     if (it == m_sockets.end())
         return;
     // The number may come back at once for another connection: forget this one now.
-    for (QSocketNotifier* notifier : { it->second.read, it->second.write }) {
+    for (QSocketNotifier* notifier : {it->second.read, it->second.write}) {
         if (!notifier)
             continue;
         notifier->setEnabled(false);
@@ -498,8 +493,8 @@ std::size_t CurlMulti::HeaderCallback(char* data, std::size_t size, std::size_t 
         t.inBlock = false;
         if (t.blockCode >= 100 && t.blockCode < 200)
             return bytes; // an interim reply; the real one follows
-        if (t.spec.followRedirects && t.blockCode >= 300 && t.blockCode < 400 && t.blockHasLocation
-            && t.redirects < HttpClient::kMaxRedirects) {
+        if (t.spec.followRedirects && t.blockCode >= 300 && t.blockCode < 400 && t.blockHasLocation &&
+            t.redirects < HttpClient::kMaxRedirects) {
             ++t.redirects; // libcurl follows it: not the reply the caller waits for
             return bytes;
         }

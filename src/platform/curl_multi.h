@@ -15,8 +15,7 @@
 
 class QSocketNotifier;
 
-namespace halvora
-{
+namespace halvora {
 
 // What one request needs to know; copied from the client when it starts.
 struct CurlRequestSpec {
@@ -47,8 +46,7 @@ struct CurlEvent {
 };
 
 // The receiving end of a request's events (the client that started it).
-class CurlEventSink
-{
+class CurlEventSink {
 public:
     virtual ~CurlEventSink() = default;
     virtual void Deliver(CurlEvent event) = 0;
@@ -64,8 +62,7 @@ public:
 // requests are looked up by id, so that a handler may abort, start or destroy clients freely.
 //
 // Destroy every client before the CurlMulti.
-class CurlMulti : public QObject
-{
+class CurlMulti : public QObject {
 public:
     explicit CurlMulti(QObject* parent = nullptr);
     ~CurlMulti() override;
@@ -112,7 +109,7 @@ private:
     Transfer* Find(std::uint64_t id);
 
     void* m_multi = nullptr;
-    QTimer m_timer; // libcurl's own time-outs
+    QTimer m_timer;      // libcurl's own time-outs
     QTimer m_flushTimer; // deferred adds and removals
     std::map<int, Watch> m_sockets;
     std::map<std::uint64_t, std::unique_ptr<Transfer>> m_transfers;

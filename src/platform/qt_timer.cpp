@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qt_timer.h"
 
-namespace halvora
-{
+namespace halvora {
 
 QtTimer::QtTimer()
 {

@@ -7,12 +7,10 @@
 
 #include <functional>
 
-namespace halvora
-{
+namespace halvora {
 
 // The periodic tick of the logic on a QTimer of the user-interface thread.
-class QtTimer final : public Timer
-{
+class QtTimer final : public Timer {
 public:
     QtTimer();
     void Start(int intervalMs, std::function<void()> tick) override;

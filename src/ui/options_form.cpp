@@ -17,11 +17,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace halvora
-{
+namespace halvora {
 
-namespace
-{
+namespace {
 
 // Stored texts are bytes: UTF-8 when valid, Latin-1 otherwise.
 QString FromBytes(const std::string& bytes)
@@ -59,9 +57,7 @@ QWidget* MakeTip(const QString& text, QWidget* parent)
 
 } // namespace
 
-TOptionsForm::TOptionsForm(ConnectionOptions& options, QWidget* parent)
-    : QDialog(parent)
-    , m_options(options)
+TOptionsForm::TOptionsForm(ConnectionOptions& options, QWidget* parent) : QDialog(parent), m_options(options)
 {
     setObjectName(QStringLiteral("OptionsForm"));
     setWindowTitle(tr("Options"));
@@ -88,11 +84,11 @@ TOptionsForm::TOptionsForm(ConnectionOptions& options, QWidget* parent)
     apply1->setObjectName(QStringLiteral("Button1"));
     auto* timeoutsLayout = new QVBoxLayout(timeoutsPage);
     timeoutsLayout->addLayout(timeoutsForm);
-    timeoutsLayout->addWidget(MakeTip(
-        tr("Timeouts and port settings are only for the Auto submissions and Scheduler.<br>If you are getting a "
-           "high number of failed or timeouts durring a submission try decreasing your ports and or increasing "
-           "your timeout setting untill you reach the maximum success rate."),
-        timeoutsPage));
+    timeoutsLayout->addWidget(
+        MakeTip(tr("Timeouts and port settings are only for the Auto submissions and Scheduler.<br>If you are getting a "
+                   "high number of failed or timeouts durring a submission try decreasing your ports and or increasing "
+                   "your timeout setting untill you reach the maximum success rate."),
+                timeoutsPage));
     timeoutsLayout->addStretch();
     timeoutsLayout->addWidget(apply1, 0, Qt::AlignRight);
     m_panels->addTab(timeoutsPage, tr("Timeouts Ports"));
@@ -130,7 +126,7 @@ TOptionsForm::TOptionsForm(ConnectionOptions& options, QWidget* parent)
     proxyLayout->addLayout(proxyForm);
     proxyLayout->addWidget(MakeTip(tr("If you are running any antivirus software or firewall make sure this software "
                                       "has permission to access the internet."),
-        proxyPage));
+                                   proxyPage));
     proxyLayout->addStretch();
     proxyLayout->addWidget(apply3, 0, Qt::AlignRight);
     m_panels->addTab(proxyPage, tr("Proxy Settings"));

@@ -10,8 +10,7 @@ class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 
-namespace halvora
-{
+namespace halvora {
 
 class ConnectionOptions;
 struct ProxySettings;
@@ -19,8 +18,7 @@ struct ProxySettings;
 // The Options window: the time-out and number of parallel submission requests, and the proxy.
 // Shown without blocking the main window and kept on top of it. The spin fields change the live
 // values at once; each panel's Apply stores them.
-class TOptionsForm : public QDialog
-{
+class TOptionsForm : public QDialog {
     Q_OBJECT
 
 public:

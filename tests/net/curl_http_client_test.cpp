@@ -22,8 +22,7 @@
 using namespace halvora;
 using test::ScriptedReply;
 
-namespace
-{
+namespace {
 
 // Runs the event loop until `done` holds or `timeoutMs` passed.
 bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
@@ -103,7 +102,7 @@ struct Events {
 struct NetTest : ::testing::Test {
     test::TestHttpServer server;
     CurlMulti multi;
-    CurlHttpClientFactory factory{ multi };
+    CurlHttpClientFactory factory{multi};
 
     std::unique_ptr<HttpClient> LongLived()
     {
@@ -134,7 +133,7 @@ TEST_F(NetTest, AbortAtHeaderEndReadsNoBodyAndEndsOnce)
         int status;
         const char* reason;
     };
-    for (const Case& c : { Case{ "/hang", 404, "Gone Fishing" }, Case{ "/whole", 200, "Fine" } }) {
+    for (const Case& c : {Case{"/hang", 404, "Gone Fishing"}, Case{"/whole", 200, "Fine"}}) {
         SCOPED_TRACE(c.path);
         const std::unique_ptr<HttpClient> client = factory.Create();
         Events events;
@@ -159,7 +158,7 @@ TEST_F(NetTest, AbortWhileConnectingOrBeforeTheLoopRunsEndsOnce)
 {
     server.SetReply("/hang", ScriptedReply::With(ScriptedReply::Action::Hang));
     // Aborted at once, before the request reached the loop; and aborted while the server is silent.
-    for (const bool waitFirst : { false, true }) {
+    for (const bool waitFirst : {false, true}) {
         const std::unique_ptr<HttpClient> client = LongLived();
         Events events;
         events.Attach(*client);
@@ -182,8 +181,8 @@ TEST_F(NetTest, AbortWhileConnectingOrBeforeTheLoopRunsEndsOnce)
 
 TEST_F(NetTest, RelocationIsSeenBySubmissionClientsAndFollowedByTheOthers)
 {
-    server.SetReply("/found", ScriptedReply::Status("HTTP/1.1 302 Found", { "Location: /target" }, "moving"));
-    server.SetReply("/moved", ScriptedReply::Status("HTTP/1.1 301 Moved Permanently", { "Location: /target" }));
+    server.SetReply("/found", ScriptedReply::Status("HTTP/1.1 302 Found", {"Location: /target"}, "moving"));
+    server.SetReply("/moved", ScriptedReply::Status("HTTP/1.1 301 Moved Permanently", {"Location: /target"}));
     server.SetReply("/target", ScriptedReply::Ok("arrived"));
 
     struct Case {
@@ -196,12 +195,12 @@ TEST_F(NetTest, RelocationIsSeenBySubmissionClientsAndFollowedByTheOthers)
         const char* targetMethod; // empty: the target is not asked
     };
     const Case cases[] = {
-        { "/found", false, true, 302, "Found", "moving", "" },
-        { "/found", true, true, 302, "Found", "moving", "" },
-        { "/moved", false, true, 301, "Moved Permanently", "", "" },
-        { "/found", false, false, 200, "OK", "arrived", "GET" },
-        { "/found", true, false, 200, "OK", "arrived", "GET" },
-        { "/moved", true, false, 200, "OK", "arrived", "GET" },
+        {"/found", false, true, 302, "Found", "moving", ""},
+        {"/found", true, true, 302, "Found", "moving", ""},
+        {"/moved", false, true, 301, "Moved Permanently", "", ""},
+        {"/found", false, false, 200, "OK", "arrived", "GET"},
+        {"/found", true, false, 200, "OK", "arrived", "GET"},
+        {"/moved", true, false, 200, "OK", "arrived", "GET"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + (c.post ? " POST" : " GET") + (c.submission ? " submission" : ""));
@@ -231,7 +230,7 @@ TEST_F(NetTest, RelocationIsSeenBySubmissionClientsAndFollowedByTheOthers)
 
 TEST_F(NetTest, EndlessRelocationsEndAsFailed)
 {
-    server.SetReply("/loop", ScriptedReply::Status("HTTP/1.1 302 Found", { "Location: /loop" }));
+    server.SetReply("/loop", ScriptedReply::Status("HTTP/1.1 302 Found", {"Location: /loop"}));
     const std::unique_ptr<HttpClient> client = LongLived();
     Events events;
     events.Attach(*client);
@@ -249,13 +248,13 @@ TEST_F(NetTest, StatusCodeAndReasonPhraseComeFromTheRawStatusLine)
         const char* reason;
     };
     const Case cases[] = {
-        { "HTTP/1.1 200", 200, "" },
-        { "HTTP/1.1 404 ", 404, "" },
-        { "HTTP/1.0 503 Service Unavailable", 503, "Service Unavailable" },
-        { "HTTP/1.1 200 Okay Then", 200, "Okay Then" },
-        { "HTTP/1.1 408 Request Timeout", 408, "Request Timeout" },
+        {"HTTP/1.1 200", 200, ""},
+        {"HTTP/1.1 404 ", 404, ""},
+        {"HTTP/1.0 503 Service Unavailable", 503, "Service Unavailable"},
+        {"HTTP/1.1 200 Okay Then", 200, "Okay Then"},
+        {"HTTP/1.1 408 Request Timeout", 408, "Request Timeout"},
         // An interim reply first: the final one counts.
-        { "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created", 201, "Created" },
+        {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created", 201, "Created"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statusLine);
@@ -281,14 +280,14 @@ TEST_F(NetTest, FailuresBeforeAReplyEndOnceWithANamedReason)
         HttpFailure failure;
     };
     const Case cases[] = {
-        { "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", HttpFailure::Connect },
-        { "http://", HttpFailure::Other },
-        { "file:///etc/hostname", HttpFailure::Other }, // only web addresses are fetched
-        { "", HttpFailure::Other },
+        {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/", HttpFailure::Connect},
+        {"http://", HttpFailure::Other},
+        {"file:///etc/hostname", HttpFailure::Other}, // only web addresses are fetched
+        {"", HttpFailure::Other},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
-        for (const bool submission : { true, false }) {
+        for (const bool submission : {true, false}) {
             const std::unique_ptr<HttpClient> client = submission ? factory.Create() : LongLived();
             Events events;
             events.Attach(*client);
@@ -314,7 +313,7 @@ TEST_F(NetTest, ARequestThatTheServerDropsIsNotSentAgain)
         bool submission;
         bool post;
     };
-    for (const Case& c : { Case{ false, true }, Case{ true, true }, Case{ true, false } }) {
+    for (const Case& c : {Case{false, true}, Case{true, true}, Case{true, false}}) {
         SCOPED_TRACE(std::string(c.submission ? "submission " : "long-lived ") + (c.post ? "POST" : "GET"));
         // A kept-alive connection to the server waits in the pool; the server drops the next
         // request without a reply.
@@ -372,11 +371,11 @@ TEST_F(NetTest, ProxyCredentialsReachTheProxy)
         const char* authorization; // base64 of "user:password"
     };
     const Case cases[] = {
-        { { true, "127.0.0.1", port, "bob", "s3cr:et" }, "Basic Ym9iOnMzY3I6ZXQ=" },
-        { { true, "127.0.0.1", port, "", "" }, "" },
+        {{true, "127.0.0.1", port, "bob", "s3cr:et"}, "Basic Ym9iOnMzY3I6ZXQ="},
+        {{true, "127.0.0.1", port, "", ""}, ""},
     };
     for (const Case& c : cases) {
-        for (const bool post : { false, true }) {
+        for (const bool post : {false, true}) {
             SCOPED_TRACE(std::string(c.authorization) + (post ? " POST" : " GET"));
             factory.SetProxy(c.proxy);
             const std::unique_ptr<HttpClient> client = factory.Create();
@@ -403,7 +402,7 @@ TEST_F(NetTest, ProxyCredentialsReachTheProxy)
 TEST_F(NetTest, AnUnusableProxyPortEndsTheRequestWithAReason)
 {
     const std::unique_ptr<HttpClient> client = LongLived();
-    client->SetProxy({ true, "127.0.0.1", "eighty", "", "" });
+    client->SetProxy({true, "127.0.0.1", "eighty", "", ""});
     Events events;
     events.Attach(*client);
     GetAndWait(*client, events, server.Url("/"));
@@ -422,9 +421,9 @@ TEST_F(NetTest, ADocumentOverTheCapEndsWithAFailure)
     chunked.chunkSize = 700;
     server.SetReply("/plain", plain);
     server.SetReply("/chunked", chunked);
-    for (const char* path : { "/plain", "/chunked" }) {
-        // With a header-end handler the body waits for it; without one it flows at once.
-        for (const bool headerHandler : { true, false }) {
+    // With a header-end handler the body waits for it; without one it flows at once.
+    for (const char* path : {"/plain", "/chunked"}) {
+        for (const bool headerHandler : {true, false}) {
             SCOPED_TRACE(std::string(path) + (headerHandler ? " with" : " without") + " header-end handler");
             const std::unique_ptr<HttpClient> client = LongLived();
             client->SetMaxBodyBytes(1000);
@@ -451,8 +450,8 @@ TEST_F(NetTest, RequestsCarryTheirBodyAndHeadersAsSet)
         bool updater;
     };
     const Case cases[] = {
-        { "title=My+Site&url=http%3A%2F%2Fexample.com%2F&email=a%40b.c", false },
-        { std::string(2 * 1024 * 1024, 'a'), true }, // large: no wait for "100 Continue"
+        {"title=My+Site&url=http%3A%2F%2Fexample.com%2F&email=a%40b.c", false},
+        {std::string(2 * 1024 * 1024, 'a'), true}, // large: no wait for "100 Continue"
     };
     for (const Case& c : cases) {
         const std::unique_ptr<HttpClient> client = factory.Create();
@@ -532,14 +531,14 @@ TEST_F(NetTest, BusyClientRefusesAndRequestDoneMayStartTheNext)
     EXPECT_FALSE(refused.reason.empty());
     ASSERT_TRUE(RunUntil([&] { return bodies.size() == 3; }));
     RunFor(50);
-    EXPECT_EQ(bodies, (std::vector<std::string>{ "a", "a", "a" }));
+    EXPECT_EQ(bodies, (std::vector<std::string>{"a", "a", "a"}));
     EXPECT_EQ(server.RequestCount("/a"), 3u);
 }
 
 TEST_F(NetTest, HandlersMayDestroyTheirClient)
 {
     server.SetReply("/page", ScriptedReply::Ok(std::string(20000, 'p')));
-    for (const char where : { 'H', 'B', 'D', 'E' }) {
+    for (const char where : {'H', 'B', 'D', 'E'}) {
         SCOPED_TRACE(std::string(1, where));
         std::unique_ptr<HttpClient> client = LongLived();
         std::string seen;

@@ -3,8 +3,7 @@
 
 #include <algorithm>
 
-namespace halvora::test
-{
+namespace halvora::test {
 
 struct FakeHttpRegistry {
     std::vector<std::pair<int, FakeHttp*>> clients; // serial, client
@@ -21,10 +20,7 @@ struct FakeHttpRegistry {
     }
 };
 
-FakeHttp::FakeHttp()
-    : m_alive(std::make_shared<bool>(true))
-{
-}
+FakeHttp::FakeHttp() : m_alive(std::make_shared<bool>(true)) {}
 
 FakeHttp::~FakeHttp()
 {
@@ -145,10 +141,7 @@ void FakeHttp::Reply(const FakeReply& reply)
     FireDone();
 }
 
-FakeHttpFactory::FakeHttpFactory()
-    : m_registry(std::make_shared<FakeHttpRegistry>())
-{
-}
+FakeHttpFactory::FakeHttpFactory() : m_registry(std::make_shared<FakeHttpRegistry>()) {}
 
 FakeHttpFactory::~FakeHttpFactory()
 {

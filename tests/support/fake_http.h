@@ -10,8 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace halvora::test
-{
+namespace halvora::test {
 
 // One request as a FakeHttp saw it start.
 struct FakeRequest {
@@ -60,8 +59,7 @@ struct FakeHttpRegistry;
 // An HttpClient whose events fire when the test says. It records every request it starts. Abort()
 // only marks the request: its request-done comes with FinishAbort() (or at the end of Reply()),
 // as the real client's comes later from the event loop.
-class FakeHttp final : public HttpClient
-{
+class FakeHttp final : public HttpClient {
 public:
     FakeHttp();
     ~FakeHttp() override;
@@ -102,8 +100,7 @@ private:
 };
 
 // Makes FakeHttp clients prepared like the real factory's, and keeps track of them.
-class FakeHttpFactory final : public HttpClientFactory
-{
+class FakeHttpFactory final : public HttpClientFactory {
 public:
     FakeHttpFactory();
     ~FakeHttpFactory() override;

@@ -12,11 +12,9 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace halvora::test
-{
+namespace halvora::test {
 
-namespace
-{
+namespace {
 
 bool SameNoCase(std::string_view a, std::string_view b)
 {
@@ -53,7 +51,7 @@ bool SendAll(int fd, std::string_view bytes)
 bool WaitReadable(int fd, const std::atomic<bool>& stop)
 {
     while (!stop) {
-        pollfd p{ fd, POLLIN, 0 };
+        pollfd p{fd, POLLIN, 0};
         const int rc = ::poll(&p, 1, 20);
         if (rc > 0)
             return true;
@@ -241,8 +239,7 @@ void TestHttpServer::Serve(int fd, int connection)
         while (lineEnd != std::string::npos) {
             const std::size_t start = lineEnd + 2;
             lineEnd = head.find("\r\n", start);
-            const std::string line
-                = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
+            const std::string line = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
             const std::size_t colon = line.find(':');
             if (colon != std::string::npos)
                 request.headers.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));
@@ -269,8 +266,8 @@ void TestHttpServer::Serve(int fd, int connection)
 
         const bool waited = Pause(reply.delayMs);
         std::string out;
-        if (waited && reply.action != ScriptedReply::Action::CloseWithoutReply
-            && reply.action != ScriptedReply::Action::Hang) {
+        if (waited && reply.action != ScriptedReply::Action::CloseWithoutReply &&
+            reply.action != ScriptedReply::Action::Hang) {
             out = reply.statusLine + "\r\n";
             for (const std::string& header : reply.headers)
                 out += header + "\r\n";
@@ -304,7 +301,8 @@ void TestHttpServer::Serve(int fd, int connection)
         if (waited && (reply.action == Action::Hang || reply.action == Action::HeaderThenHang)) {
             // Keep the connection open and silent until the client or the server ends it.
             char sink[4096];
-            while (WaitReadable(fd, m_stop) && ::recv(fd, sink, sizeof sink, 0) > 0) { }
+            while (WaitReadable(fd, m_stop) && ::recv(fd, sink, sizeof sink, 0) > 0) {
+            }
             break;
         }
         open = sent && !reply.closeAfter;

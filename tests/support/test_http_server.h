@@ -12,27 +12,26 @@
 #include <utility>
 #include <vector>
 
-namespace halvora::test
-{
+namespace halvora::test {
 
 // What the server answers to a path.
 struct ScriptedReply {
     enum class Action {
-        Reply, // the status line, headers and body below
+        Reply,             // the status line, headers and body below
         CloseWithoutReply, // read the request, then close the connection
-        Hang, // read the request, then say nothing until the client goes away
-        HeaderThenHang, // send the status line and headers, then nothing
+        Hang,              // read the request, then say nothing until the client goes away
+        HeaderThenHang,    // send the status line and headers, then nothing
     };
 
     Action action = Action::Reply;
     std::string statusLine = "HTTP/1.1 200 OK"; // sent exactly as written
-    std::vector<std::string> headers; // "Name: value" lines, sent as written
+    std::vector<std::string> headers;           // "Name: value" lines, sent as written
     std::string body;
-    bool chunked = false; // sends "Transfer-Encoding: chunked" and the body in pieces
+    bool chunked = false;        // sends "Transfer-Encoding: chunked" and the body in pieces
     std::size_t chunkSize = 1000;
-    bool contentLength = true; // adds "Content-Length" to a plain body (not with chunked)
-    bool closeAfter = false; // sends "Connection: close" and closes after the reply
-    int delayMs = 0; // waits this long before answering
+    bool contentLength = true;   // adds "Content-Length" to a plain body (not with chunked)
+    bool closeAfter = false;     // sends "Connection: close" and closes after the reply
+    int delayMs = 0;             // waits this long before answering
 
     static ScriptedReply Ok(std::string body = {})
     {
@@ -60,8 +59,8 @@ struct ScriptedReply {
 struct ReceivedRequest {
     std::string method;
     std::string target; // as sent: "/a?b" or, through a proxy, "http://host/a?b"
-    std::string path; // "/a"
-    std::string query; // "b"
+    std::string path;   // "/a"
+    std::string query;  // "b"
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     int connection = 0; // number of the connection it came on, from 1
@@ -75,8 +74,7 @@ struct ReceivedRequest {
 // from a background thread (one thread per connection). It also serves as a forward proxy stub:
 // a request whose target is an absolute URL is answered by that URL's path, and its headers
 // (Proxy-Authorization among them) are recorded like any other.
-class TestHttpServer
-{
+class TestHttpServer {
 public:
     TestHttpServer();
     ~TestHttpServer();
@@ -107,7 +105,7 @@ private:
 
     int m_listen = -1;
     int m_port = 0;
-    std::atomic<bool> m_stop{ false };
+    std::atomic<bool> m_stop{false};
     std::thread m_acceptThread;
 
     mutable std::mutex m_mutex;

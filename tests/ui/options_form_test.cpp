@@ -22,17 +22,16 @@
 
 using namespace halvora;
 
-class OptionsFormTest : public QObject
-{
+class OptionsFormTest : public QObject {
     Q_OBJECT
 
     struct World {
         test::TempDir dir;
         test::ManualClock clock;
-        DateTexts dates{ "M/d/yyyy", "h:mm:ss AP" };
+        DateTexts dates{"M/d/yyyy", "h:mm:ss AP"};
         test::FixedSecretKey key;
-        SecretBox box{ key };
-        Settings settings{ dir.Path(), clock, dates, &box };
+        SecretBox box{key};
+        Settings settings{dir.Path(), clock, dates, &box};
         std::unique_ptr<ConnectionOptions> options;
         test::FakeHttp rank;
         test::FakeHttpFactory submit;
@@ -75,11 +74,10 @@ private Q_SLOTS:
         QCOMPARE(w.Find<QPushButton>("Button2")->text(), QStringLiteral("Close"));
         bool timeoutsTip = false, proxyTip = false;
         for (const QLabel* label : w.form->findChildren<QLabel*>()) {
-            timeoutsTip |= label->text().startsWith(QStringLiteral(
-                "Timeouts and port settings are only for the Auto submissions and Scheduler.<br>If you"));
-            proxyTip |= label->text()
-                == QStringLiteral("If you are running any antivirus software or firewall make "
-                                  "sure this software has permission to access the internet.");
+            timeoutsTip |= label->text().startsWith(
+                QStringLiteral("Timeouts and port settings are only for the Auto submissions and Scheduler.<br>If you"));
+            proxyTip |= label->text() == QStringLiteral("If you are running any antivirus software or firewall make "
+                                                        "sure this software has permission to access the internet.");
         }
         QVERIFY(timeoutsTip);
         QVERIFY(proxyTip);
@@ -140,7 +138,7 @@ private Q_SLOTS:
         World w("[Proxy]\r\nKeyProxy=0\r\nProxyHost=proxy.local\r\nProxyPort=3128\r\nProxyUserName=bob\r\n"
                 "ProxyPassword=plain\r\n");
         w.options->LoadProxySettings();
-        for (const char* name : { "HttpProxy", "HttpPort", "HttpUsername", "HttpPass" })
+        for (const char* name : {"HttpProxy", "HttpPort", "HttpUsername", "HttpPass"})
             QVERIFY2(w.Find<QLineEdit>(name)->text().isEmpty(), name);
         QVERIFY(!w.Find<QRadioButton>("RadioButton2")->isChecked());
         QVERIFY(w.Find<QRadioButton>("RadioButton1")->isChecked());
@@ -149,15 +147,12 @@ private Q_SLOTS:
 
     void proxyOnFillsFieldsAndClients()
     {
-        World w("[Proxy]\r\nKeyProxy=1\r\nProxyHost=proxy.local\r\nProxyPort=3128\r\nProxyUserName=b\xc3\xb6"
-                "b\r\n"
+        World w("[Proxy]\r\nKeyProxy=1\r\nProxyHost=proxy.local\r\nProxyPort=3128\r\nProxyUserName=b\xc3\xb6""b\r\n"
                 "ProxyPassword=plain\r\n");
         w.options->LoadProxySettings();
         QCOMPARE(w.Find<QLineEdit>("HttpProxy")->text(), QStringLiteral("proxy.local"));
         QCOMPARE(w.Find<QLineEdit>("HttpPort")->text(), QStringLiteral("3128"));
-        QCOMPARE(w.Find<QLineEdit>("HttpUsername")->text(),
-            QString::fromUtf8("b\xc3\xb6"
-                              "b"));
+        QCOMPARE(w.Find<QLineEdit>("HttpUsername")->text(), QString::fromUtf8("b\xc3\xb6""b"));
         QCOMPARE(w.Find<QLineEdit>("HttpPass")->text(), QStringLiteral("plain"));
         QVERIFY(w.Find<QRadioButton>("RadioButton2")->isChecked());
         QCOMPARE(w.rank.Proxy().host, std::string("proxy.local"));

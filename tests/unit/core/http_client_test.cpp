@@ -8,8 +8,7 @@
 
 using namespace halvora;
 
-namespace
-{
+namespace {
 
 TEST(HttpStatusLine, TakesCodeAndReasonFromTheRawLine)
 {
@@ -20,18 +19,18 @@ TEST(HttpStatusLine, TakesCodeAndReasonFromTheRawLine)
         const char* reason;
     };
     const Case cases[] = {
-        { "HTTP/1.1 200 OK\r\n", true, 200, "OK" },
-        { "HTTP/1.0 404 Not Found\r\n", true, 404, "Not Found" },
-        { "HTTP/1.1 302 Found\n", true, 302, "Found" },
-        { "HTTP/1.1 200\r\n", true, 200, "" },
-        { "HTTP/1.1 200 \r\n", true, 200, "" },
-        { "HTTP/1.1 500  Two  blanks \r\n", true, 500, " Two  blanks " },
-        { "HTTP/1.1 999 Whatever\r\n", true, 999, "Whatever" },
-        { "HTTP/1.1 20 Short\r\n", false, 0, "" },
-        { "HTTP/1.1 2000 Long\r\n", false, 0, "" },
-        { "HTTP/1.1 abc Text\r\n", false, 0, "" },
-        { "Content-Type: text/html\r\n", false, 0, "" },
-        { "\r\n", false, 0, "" },
+        {"HTTP/1.1 200 OK\r\n", true, 200, "OK"},
+        {"HTTP/1.0 404 Not Found\r\n", true, 404, "Not Found"},
+        {"HTTP/1.1 302 Found\n", true, 302, "Found"},
+        {"HTTP/1.1 200\r\n", true, 200, ""},
+        {"HTTP/1.1 200 \r\n", true, 200, ""},
+        {"HTTP/1.1 500  Two  blanks \r\n", true, 500, " Two  blanks "},
+        {"HTTP/1.1 999 Whatever\r\n", true, 999, "Whatever"},
+        {"HTTP/1.1 20 Short\r\n", false, 0, ""},
+        {"HTTP/1.1 2000 Long\r\n", false, 0, ""},
+        {"HTTP/1.1 abc Text\r\n", false, 0, ""},
+        {"Content-Type: text/html\r\n", false, 0, ""},
+        {"\r\n", false, 0, ""},
     };
     for (const Case& c : cases) {
         int code = -1;
@@ -47,17 +46,8 @@ TEST(HttpStatusLine, TakesCodeAndReasonFromTheRawLine)
 TEST(HttpProxyPort, EmptyIsEightyAndNonsenseIsRefused)
 {
     const std::pair<const char*, int> cases[] = {
-        { "", 80 },
-        { "  ", 80 },
-        { "3128", 3128 },
-        { " 8080 ", 8080 },
-        { "65535", 65535 },
-        { "0", 0 },
-        { "65536", 0 },
-        { "-1", 0 },
-        { "+80", 0 },
-        { "80a", 0 },
-        { "port", 0 },
+        {"", 80}, {"  ", 80}, {"3128", 3128}, {" 8080 ", 8080}, {"65535", 65535},
+        {"0", 0}, {"65536", 0}, {"-1", 0}, {"+80", 0}, {"80a", 0}, {"port", 0},
     };
     for (const auto& [text, port] : cases)
         EXPECT_EQ(ParseProxyPort(text), port) << '"' << text << '"';
@@ -79,7 +69,7 @@ TEST(HttpClientBase, DefaultsOfEveryClient)
 TEST(HttpClientBase, FactoryClientsSeeRelocationsAndCarryTheProxy)
 {
     test::FakeHttpFactory factory;
-    factory.SetProxy({ true, "proxy.local", "3128", "bob", "secret" });
+    factory.SetProxy({true, "proxy.local", "3128", "bob", "secret"});
     const std::unique_ptr<HttpClient> client = factory.Create();
     EXPECT_FALSE(client->FollowRedirects());
     EXPECT_TRUE(client->FreshConnection());
@@ -140,9 +130,8 @@ TEST(HttpClientBase, FailuresEndWithANon200StatusAndANamedReason)
         HttpFailure failure;
         const char* reason;
     };
-    for (const Case& c :
-        { Case{ HttpFailure::Connect, "Connection refused" }, Case{ HttpFailure::NameLookup, "No such host" },
-            Case{ HttpFailure::TimedOut, "Timed out\r\nafter 60 s" } }) {
+    for (const Case& c : {Case{HttpFailure::Connect, "Connection refused"}, Case{HttpFailure::NameLookup, "No such host"},
+                          Case{HttpFailure::TimedOut, "Timed out\r\nafter 60 s"}}) {
         ASSERT_TRUE(client.Get());
         client.FireHeaderEnd(200, "OK");
         client.FireFailure(c.failure, c.reason);
@@ -230,17 +219,16 @@ TEST(FakeHttpFactoryTest, RepliesByUrlAndRecordsEveryRequest)
     factory.SetReply("http://a/down", test::FakeReply::Failed(HttpFailure::NameLookup, "no host"));
     std::vector<std::unique_ptr<HttpClient>> clients;
     std::vector<std::string> results;
-    for (const char* url : { "http://a/ok", "http://a/missing", "http://a/down" }) {
+    for (const char* url : {"http://a/ok", "http://a/missing", "http://a/down"}) {
         clients.push_back(factory.Create());
         HttpClient& client = *clients.back();
         client.SetUrl(url);
-        client.SetOnRequestDone(
-            [&] { results.push_back(std::to_string(client.StatusCode()) + client.ReasonPhrase()); });
+        client.SetOnRequestDone([&] { results.push_back(std::to_string(client.StatusCode()) + client.ReasonPhrase()); });
         ASSERT_TRUE(client.Get());
     }
     EXPECT_EQ(factory.BusyClients().size(), 3u);
     EXPECT_EQ(factory.ReplyAll(), 3);
-    EXPECT_EQ(results, (std::vector<std::string>{ "200OK", "404Not Found", "0no host" }));
+    EXPECT_EQ(results, (std::vector<std::string>{"200OK", "404Not Found", "0no host"}));
     EXPECT_EQ(factory.Requests().size(), 3u);
     clients.clear();
     EXPECT_TRUE(factory.Clients().empty());

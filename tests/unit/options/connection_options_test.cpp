@@ -14,16 +14,15 @@
 
 using namespace halvora;
 
-namespace
-{
+namespace {
 
 struct ConnectionOptionsFixture : ::testing::Test {
     test::TempDir dir;
     test::ManualClock clock;
-    DateTexts dates{ "M/d/yyyy", "h:mm:ss AP" };
+    DateTexts dates{"M/d/yyyy", "h:mm:ss AP"};
     test::FixedSecretKey key;
-    SecretBox box{ key };
-    Settings settings{ dir.Path(), clock, dates, &box };
+    SecretBox box{key};
+    Settings settings{dir.Path(), clock, dates, &box};
 };
 
 TEST_F(ConnectionOptionsFixture, FreshSettingsGiveNinetySecondsFivePortsAndNoProxy)
@@ -45,8 +44,8 @@ TEST_F(ConnectionOptionsFixture, StoredValuesAreBroughtIntoTheirRanges)
         int wantTimeout;
         int wantPorts;
     };
-    for (const Case& c : { Case{ "45", "12", 45, 12 }, Case{ "10", "0", 30, 1 }, Case{ "500", "99", 120, 25 },
-             Case{ "abc", "", 90, 5 } }) {
+    for (const Case& c : {Case{"45", "12", 45, 12}, Case{"10", "0", 30, 1}, Case{"500", "99", 120, 25},
+                          Case{"abc", "", 90, 5}}) {
         dir.Write("zaz.ini", std::string("[Application]\r\ntimeout=") + c.timeout + "\r\nports=" + c.ports + "\r\n");
         ConnectionOptions options(settings);
         EXPECT_EQ(options.TimeoutSeconds(), c.wantTimeout) << c.timeout;
@@ -90,12 +89,11 @@ TEST_F(ConnectionOptionsFixture, ProxyGoesToEveryClientAndOffClearsThemButKeepsT
     options.Register(rank);
     options.Register(update);
     options.Register(submit);
-    ProxySettings shown{ true, "x", "x", "x", "x" };
+    ProxySettings shown{true, "x", "x", "x", "x"};
     options.SetProxyListener([&](const ProxySettings& proxy) { shown = proxy; });
 
-    options.ApplyProxy({ true, "proxy.local", "3128", "bob", "s3cret" });
-    for (const ProxySettings* p :
-        { &rank.Proxy(), &update.Proxy(), &submit.Proxy(), static_cast<const ProxySettings*>(&shown) }) {
+    options.ApplyProxy({true, "proxy.local", "3128", "bob", "s3cret"});
+    for (const ProxySettings* p : {&rank.Proxy(), &update.Proxy(), &submit.Proxy(), static_cast<const ProxySettings*>(&shown)}) {
         EXPECT_TRUE(p->enabled);
         EXPECT_EQ(p->host, "proxy.local");
         EXPECT_EQ(p->port, "3128");
@@ -116,9 +114,8 @@ TEST_F(ConnectionOptionsFixture, ProxyGoesToEveryClientAndOffClearsThemButKeepsT
     EXPECT_LT(user, on);
 
     // "Not behind a proxy": every client goes direct at once, the typed values stay stored.
-    options.ApplyProxy({ false, "proxy.local", "3128", "bob", "s3cret" });
-    for (const ProxySettings* p :
-        { &rank.Proxy(), &update.Proxy(), &submit.Proxy(), static_cast<const ProxySettings*>(&shown) }) {
+    options.ApplyProxy({false, "proxy.local", "3128", "bob", "s3cret"});
+    for (const ProxySettings* p : {&rank.Proxy(), &update.Proxy(), &submit.Proxy(), static_cast<const ProxySettings*>(&shown)}) {
         EXPECT_FALSE(p->enabled);
         EXPECT_TRUE(p->host.empty());
         EXPECT_TRUE(p->port.empty());
@@ -130,15 +127,14 @@ TEST_F(ConnectionOptionsFixture, ProxyGoesToEveryClientAndOffClearsThemButKeepsT
     EXPECT_EQ(settings.StoredProxy().password, "s3cret");
 
     options.Unregister(rank);
-    options.ApplyProxy({ true, "other", "", "", "" });
+    options.ApplyProxy({true, "other", "", "", ""});
     EXPECT_TRUE(rank.Proxy().host.empty()) << "unregistered clients are left alone";
     EXPECT_EQ(update.Proxy().host, "other");
 }
 
 TEST_F(ConnectionOptionsFixture, AStoredPlainPasswordIsAccepted)
 {
-    dir.Write("zaz.ini",
-        "[Proxy]\r\nKeyProxy=1\r\nProxyHost=h\r\nProxyPort=8080\r\nProxyUsername=u\r\nProxyPassword=plain\r\n");
+    dir.Write("zaz.ini", "[Proxy]\r\nKeyProxy=1\r\nProxyHost=h\r\nProxyPort=8080\r\nProxyUsername=u\r\nProxyPassword=plain\r\n");
     ConnectionOptions options(settings);
     test::FakeHttp client;
     options.Register(client);
