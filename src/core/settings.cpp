@@ -147,11 +147,10 @@ ProxySettings Settings::Proxy() const
 
 void Settings::SetProxy(const ProxySettings& proxy)
 {
+    // Host, password, port, user name, then the switch: the order in which the keys of a new
+    // [Proxy] section appear.
     IniFile ini(m_path);
-    ini.WriteBool(keys::kKeyProxy.section, keys::kKeyProxy.key, proxy.enabled);
     ini.WriteString(keys::kProxyHost.section, keys::kProxyHost.key, proxy.host);
-    ini.WriteString(keys::kProxyPort.section, keys::kProxyPort.key, proxy.port);
-    ini.WriteString(keys::kProxyUsername.section, "ProxyUserName", proxy.username);
     // Sealing makes a new text every time: keep the stored one when the password is unchanged, so
     // that an Apply without changes does not rewrite the file.
     const std::string stored = ini.ReadString(keys::kProxyPassword.section, keys::kProxyPassword.key, "");
@@ -165,6 +164,9 @@ void Settings::SetProxy(const ProxySettings& proxy)
             throw PlatformError("No key is available to protect the proxy password");
     }
     ini.WriteString(keys::kProxyPassword.section, keys::kProxyPassword.key, value);
+    ini.WriteString(keys::kProxyPort.section, keys::kProxyPort.key, proxy.port);
+    ini.WriteString(keys::kProxyUsername.section, "ProxyUserName", proxy.username);
+    ini.WriteBool(keys::kKeyProxy.section, keys::kKeyProxy.key, proxy.enabled);
     ini.UpdateFile();
 }
 
