@@ -5,6 +5,8 @@
 #include "core/messages.h"
 #include "core/errors.h"
 #include "engines/manual_engines.h"
+#include "platform/curl_http_client.h"
+#include "platform/curl_multi.h"
 #include "ui/database_page.h"
 #include "ui/help_form.h"
 #include "ui/import_monitor.h"
@@ -13,6 +15,7 @@
 #include "ui/message_dialog.h"
 #include "ui/new_domain_wizard.h"
 #include "ui/new_project_wizard.h"
+#include "ui/options_form.h"
 #include "ui/qt_dialogs.h"
 #include "ui/skin.h"
 #include "ui/text_codec.h"
@@ -43,7 +46,11 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
 {
     m_dialog = std::make_unique<ui::TDialog97>();
     m_dialogs = std::make_unique<ui::QtDialogs>(*m_dialog);
+    m_curl = std::make_unique<CurlMulti>();
+    m_submitFactory = std::make_unique<CurlHttpClientFactory>(*m_curl);
     Workspace::Services services;
+    services.submitFactory = m_submitFactory.get();
+    services.newHttpClient = [this]() -> std::unique_ptr<HttpClient> { return std::make_unique<CurlHttpClient>(*m_curl); };
     services.appDir = ui::ToBytes(m_options.appDir);
     services.clock = m_options.clock ? m_options.clock : &m_systemClock;
     services.dates = &m_options.dates;
@@ -54,11 +61,21 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
 
 AppRoot::~AppRoot()
 {
+    // Windows before the logic they show, clients before the transfer engine.
+    m_optionsForm.reset();
+    m_help.reset();
+    m_importMonitor.reset();
+    m_newDomain.reset();
+    m_newProject.reset();
+    m_form1.reset();
     // The tables write what they hold at close; with every change already on disk this is a check.
     try {
         m_workspace->Engines().Close();
     } catch (const PlatformError&) {
     }
+    m_workspace.reset();
+    m_submitFactory.reset();
+    m_curl.reset();
 }
 
 void AppRoot::Start()
@@ -70,6 +87,7 @@ void AppRoot::Start()
     m_newProject = std::make_unique<ui::TNewProject>(m_form1.get());
     m_newDomain = std::make_unique<ui::TNewDomain>(m_form1.get());
     m_importMonitor = std::make_unique<ui::TImportProjects>(m_form1.get());
+    m_optionsForm = std::make_unique<TOptionsForm>(m_workspace->Connection(), m_form1.get());
     m_help = std::make_unique<ui::THelpForm>(m_form1.get());
     Wire();
     m_form1->show();
@@ -114,7 +132,11 @@ void AppRoot::Wire()
     ui::TForm1& form = *m_form1;
     form.SetCaptionTargets(m_newDomain.get(), m_newProject.get(), m_importMonitor.get());
     const QString skin = ui::FromBytes(AppPath(m_workspace->AppDir(), "\\skin.skn"));
+    form.AddShowStep([this] { m_workspace->Connection().LoadProxySettings(); });
     form.AddShowStep([skin] { ui::ApplySkin(ui::LoadSkin(skin)); });
+    m_optionsForm->SetErrorHandler([this](const QString& message) { m_dialogs->ShowError(ui::ToBytes(message)); });
+    form.RegisterAction(Action::OptionsTimeouts, [this] { m_optionsForm->ShowPanel(TOptionsForm::Panel::TimeoutsPorts); });
+    form.RegisterAction(Action::OptionsProxy, [this] { m_optionsForm->ShowPanel(TOptionsForm::Panel::ProxySettings); });
 
     auto showWindow = [](QWidget* window) {
         window->show();

@@ -10,7 +10,10 @@
 
 namespace halvora {
 class Workspace;
-}
+class CurlMulti;
+class CurlHttpClientFactory;
+class TOptionsForm;
+} // namespace halvora
 
 namespace halvora::ui {
 class TForm1;
@@ -58,6 +61,8 @@ private:
 
     Options m_options;
     SystemClock m_systemClock;
+    std::unique_ptr<CurlMulti> m_curl;
+    std::unique_ptr<CurlHttpClientFactory> m_submitFactory;
     std::unique_ptr<ui::TDialog97> m_dialog;
     std::unique_ptr<ui::QtDialogs> m_dialogs;
     std::unique_ptr<Workspace> m_workspace;
@@ -65,6 +70,7 @@ private:
     std::unique_ptr<ui::TNewProject> m_newProject;
     std::unique_ptr<ui::TNewDomain> m_newDomain;
     std::unique_ptr<ui::TImportProjects> m_importMonitor;
+    std::unique_ptr<TOptionsForm> m_optionsForm;
     std::unique_ptr<ui::THelpForm> m_help;
 };
 

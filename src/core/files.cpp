@@ -22,6 +22,8 @@ std::string ErrorText(const std::string& what, const std::string& path, int erro
 
 std::optional<std::string> ReadFileBytes(const std::string& path)
 {
+    if (!FileExists(path))
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;

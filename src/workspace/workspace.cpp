@@ -15,8 +15,24 @@ Workspace::Workspace(Services services)
     : m_appDir(std::move(services.appDir)), m_clock(services.clock), m_dates(services.dates),
       m_dialogs(services.dialogs), m_secrets(*services.secretKey), m_settings(m_appDir, *m_clock, *m_dates, &m_secrets),
       m_store(m_appDir, *m_dates, *m_clock, &m_secrets),
-      m_engines(std::make_unique<EngineDatabase>(m_appDir, m_settings.Get(keys::kApp), m_settings.Get(keys::kLang)))
+      m_engines(std::make_unique<EngineDatabase>(m_appDir, m_settings.Get(keys::kApp), m_settings.Get(keys::kLang))),
+      m_connection(m_settings), m_submitFactory(services.submitFactory), m_newHttpClient(std::move(services.newHttpClient))
 {
+    if (m_submitFactory)
+        m_connection.Register(*m_submitFactory);
+}
+
+std::unique_ptr<HttpClient, std::function<void(HttpClient*)>> Workspace::NewHttpClient()
+{
+    if (!m_newHttpClient)
+        return {nullptr, [](HttpClient*) {}};
+    HttpClient* client = m_newHttpClient().release();
+    client->SetProxy(m_connection.ProxyInEffect());
+    m_connection.Register(*client);
+    return {client, [this](HttpClient* c) {
+                m_connection.Unregister(*c);
+                delete c;
+            }};
 }
 
 void Workspace::OpenEngines()
@@ -24,7 +40,11 @@ void Workspace::OpenEngines()
     m_engines->Open();
 }
 
-Workspace::~Workspace() = default;
+Workspace::~Workspace()
+{
+    if (m_submitFactory)
+        m_connection.Unregister(*m_submitFactory);
+}
 
 void Workspace::SortNames(std::vector<std::string>& names)
 {

@@ -3,9 +3,11 @@
 
 #include "core/clock.h"
 #include "core/date_texts.h"
+#include "core/http_client.h"
 #include "core/secret.h"
 #include "core/settings.h"
 #include "engines/engine_database.h"
+#include "options/connection_options.h"
 #include "store/project_store.h"
 
 #include <functional>
@@ -47,6 +49,11 @@ public:
         const DateTexts* dates = nullptr;
         SecretKey* secretKey = nullptr;
         Dialogs* dialogs = nullptr;
+        // The submission run's clients (one per request).
+        HttpClientFactory* submitFactory = nullptr;
+        // Makes a long-lived client (import, ranking, meta tags, updates): it follows relocations
+        // and has a transfer time-out of its own.
+        std::function<std::unique_ptr<HttpClient>()> newHttpClient;
     };
 
     explicit Workspace(Services services);
@@ -59,6 +66,13 @@ public:
     Settings& GetSettings() { return m_settings; }
     ProjectStore& Store() { return m_store; }
     Dialogs& GetDialogs() { return *m_dialogs; }
+
+    // Time-out, ports and the proxy of every HTTP client.
+    ConnectionOptions& Connection() { return m_connection; }
+    HttpClientFactory* SubmitFactory() { return m_submitFactory; }
+    // A new long-lived client with the proxy in effect, registered with the connection options
+    // until it is destroyed.
+    std::unique_ptr<HttpClient, std::function<void(HttpClient*)>> NewHttpClient();
 
     // Both target databases; opened at start-up by OpenEngines().
     EngineDatabase& Engines() { return *m_engines; }
@@ -133,6 +147,9 @@ private:
     Settings m_settings;
     ProjectStore m_store;
     std::unique_ptr<EngineDatabase> m_engines;
+    ConnectionOptions m_connection;
+    HttpClientFactory* m_submitFactory = nullptr;
+    std::function<std::unique_ptr<HttpClient>()> m_newHttpClient;
 
     std::string m_appTitle = "Halvora Enterprise";
     std::string m_language = "english";
