@@ -107,6 +107,7 @@ void AppRoot::AddCreateSteps()
         led->setObjectName(QStringLiteral("ManLED"));
         led->setSegmentStyle(QLCDNumber::Flat);
         led->setFixedHeight(22);
+        row->setSpacing(8);
         row->addWidget(caption);
         row->addWidget(led);
         row->addStretch(1);
