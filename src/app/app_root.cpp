@@ -10,6 +10,7 @@
 #include "ui/new_domain_wizard.h"
 #include "ui/new_project_wizard.h"
 #include "ui/qt_dialogs.h"
+#include "ui/reports_wiring.h"
 #include "ui/skin.h"
 #include "ui/text_codec.h"
 #include "workspace/workspace.h"
@@ -77,6 +78,7 @@ void AppRoot::Wire()
             showWindow(m_newProject.get());
     });
     form.RegisterAction(Action::HelpFiles, [this, showWindow] { showWindow(m_help.get()); });
+    ui::WireReports(form, *m_workspace);
 }
 
 } // namespace halvora::app

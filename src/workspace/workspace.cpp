@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "store/url.h"
+#include "submit/record_submission.h"
 
 #include <algorithm>
 
@@ -13,7 +14,8 @@ namespace halvora {
 Workspace::Workspace(Services services)
     : m_appDir(std::move(services.appDir)), m_clock(services.clock), m_dates(services.dates),
       m_dialogs(services.dialogs), m_secrets(*services.secretKey), m_settings(m_appDir, *m_clock, *m_dates, &m_secrets),
-      m_store(m_appDir, *m_dates, *m_clock, &m_secrets)
+      m_store(m_appDir, *m_dates, *m_clock, &m_secrets),
+      m_reports(m_settings, m_appDir, *m_dialogs, *m_clock, *m_dates), m_history(m_store)
 {
 }
 
@@ -36,6 +38,7 @@ void Workspace::LoadAtStart()
     m_schedulerAtStart = m_settings.Get(keys::kSchedule);
     m_language = m_settings.Get(keys::kLang);
     m_appTitle = m_settings.Get(keys::kApp);
+    m_reports.Load();
     NotifyChanged();
 }
 
@@ -52,6 +55,7 @@ void Workspace::LoadDomainProjects()
     m_projects.clear();
     m_selectedProject = -1;
     if (m_domains.empty() || m_selectedDomain < 0) {
+        m_history.ShowNone();
         NotifyChanged();
         return;
     }
@@ -65,6 +69,7 @@ void Workspace::LoadDomainProjects()
         LoadProject();
         return;
     }
+    m_history.ShowNone();
     NotifyChanged();
 }
 
@@ -88,6 +93,7 @@ void Workspace::LoadProject()
         return;
     m_currentProjectFile = ProjectFileName(m_projects[static_cast<std::size_t>(m_selectedProject)].name);
     m_currentProject = m_store.ReadProject(m_currentDomain, m_currentProjectFile);
+    m_history.Show(m_currentDomain, m_currentProjectFile);
     NotifyChanged();
 }
 
@@ -115,6 +121,21 @@ bool Workspace::MayCreateProject()
         return true;
     m_dialogs->Execute(MessageText("174"), DialogType::Error, ButtonOk);
     return false;
+}
+
+void Workspace::RecordSubmission(const EntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduledRunActive)
+{
+    const RecordContext context {m_store,   *m_clock, *m_dates, *m_dialogs, m_reports.Options(),
+                                 &m_history, m_rebuildScheduledList};
+    halvora::RecordSubmission(entry, rows, scheduledRunActive, context);
+}
+
+void Workspace::ClearHistory()
+{
+    if (m_selectedProject < 0 || m_selectedProject >= static_cast<int>(m_projects.size()))
+        return;
+    const std::string file = ProjectFileName(m_projects[static_cast<std::size_t>(m_selectedProject)].name);
+    m_history.Clear(m_currentDomain, file);
 }
 
 void Workspace::NotifyChanged()
