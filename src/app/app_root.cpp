@@ -17,6 +17,7 @@
 #include "ui/new_project_wizard.h"
 #include "ui/options_form.h"
 #include "ui/qt_dialogs.h"
+#include "ui/reports_wiring.h"
 #include "ui/skin.h"
 #include "ui/text_codec.h"
 #include "workspace/workspace.h"
@@ -150,6 +151,7 @@ void AppRoot::Wire()
             showWindow(m_newProject.get());
     });
     form.RegisterAction(Action::HelpFiles, [this, showWindow] { showWindow(m_help.get()); });
+    ui::WireReports(form, *m_workspace);
 }
 
 } // namespace halvora::app

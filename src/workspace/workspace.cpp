@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "engines/engine_editor.h"
 #include "store/url.h"
+#include "submit/record_submission.h"
 
 #include <algorithm>
 
@@ -16,7 +17,8 @@ Workspace::Workspace(Services services)
       m_dialogs(services.dialogs), m_secrets(*services.secretKey), m_settings(m_appDir, *m_clock, *m_dates, &m_secrets),
       m_store(m_appDir, *m_dates, *m_clock, &m_secrets),
       m_engines(std::make_unique<EngineDatabase>(m_appDir, m_settings.Get(keys::kApp), m_settings.Get(keys::kLang))),
-      m_connection(m_settings), m_submitFactory(services.submitFactory), m_newHttpClient(std::move(services.newHttpClient))
+      m_connection(m_settings), m_submitFactory(services.submitFactory), m_newHttpClient(std::move(services.newHttpClient)),
+      m_reports(m_settings, m_appDir, *m_dialogs, *m_clock, *m_dates), m_history(m_store)
 {
     if (m_submitFactory)
         m_connection.Register(*m_submitFactory);
@@ -63,6 +65,7 @@ void Workspace::LoadAtStart()
     m_schedulerAtStart = m_settings.Get(keys::kSchedule);
     m_language = m_settings.Get(keys::kLang);
     m_appTitle = m_settings.Get(keys::kApp);
+    m_reports.Load();
     NotifyChanged();
 }
 
@@ -79,6 +82,7 @@ void Workspace::LoadDomainProjects()
     m_projects.clear();
     m_selectedProject = -1;
     if (m_domains.empty() || m_selectedDomain < 0) {
+        m_history.ShowNone();
         NotifyChanged();
         return;
     }
@@ -92,6 +96,7 @@ void Workspace::LoadDomainProjects()
         LoadProject();
         return;
     }
+    m_history.ShowNone();
     NotifyChanged();
 }
 
@@ -115,6 +120,7 @@ void Workspace::LoadProject()
         return;
     m_currentProjectFile = ProjectFileName(m_projects[static_cast<std::size_t>(m_selectedProject)].name);
     m_currentProject = m_store.ReadProject(m_currentDomain, m_currentProjectFile);
+    m_history.Show(m_currentDomain, m_currentProjectFile);
     NotifyChanged();
 }
 
@@ -139,6 +145,21 @@ bool Workspace::MayCreateProject()
         return true;
     m_dialogs->Execute(MessageText("174"), DialogType::Error, ButtonOk);
     return false;
+}
+
+void Workspace::RecordSubmission(const EntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduledRunActive)
+{
+    const RecordContext context {m_store,   *m_clock, *m_dates, *m_dialogs, m_reports.Options(),
+                                 &m_history, m_rebuildScheduledList};
+    halvora::RecordSubmission(entry, rows, scheduledRunActive, context);
+}
+
+void Workspace::ClearHistory()
+{
+    if (m_selectedProject < 0 || m_selectedProject >= static_cast<int>(m_projects.size()))
+        return;
+    const std::string file = ProjectFileName(m_projects[static_cast<std::size_t>(m_selectedProject)].name);
+    m_history.Clear(m_currentDomain, file);
 }
 
 void Workspace::NotifyChanged()

@@ -8,7 +8,10 @@
 #include "core/settings.h"
 #include "engines/engine_database.h"
 #include "options/connection_options.h"
+#include "reports/report_generator.h"
+#include "reports/report_options.h"
 #include "store/project_store.h"
+#include "submit/history.h"
 
 #include <functional>
 #include <memory>
@@ -131,6 +134,19 @@ public:
         return true;
     }
 
+    // Reports and submission history: the Reports page's live options, the history grid's table (the
+    // history of the loaded project), the end of a queue entry and Clear History.
+    ReportOptionsEditor& Reports() { return m_reports; }
+    HistoryView& History() { return m_history; }
+    // Records a finished or stopped queue entry (report, history line, last submission date; see
+    // RecordSubmission). Failures are told to the user; nothing is thrown.
+    void RecordSubmission(const EntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduledRunActive);
+    // The scheduler's list is recomputed after a scheduler entry has been recorded.
+    void SetScheduledListRebuilder(std::function<void()> rebuild) { m_rebuildScheduledList = std::move(rebuild); }
+    // Clear History of the selected project: its reports and history file are deleted, the grid shows
+    // the template. Throws PlatformError when a file cannot be deleted.
+    void ClearHistory();
+
     // Called after every change that a view shows (lists, selection, current project).
     void SetChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
     void NotifyChanged();
@@ -150,6 +166,9 @@ private:
     ConnectionOptions m_connection;
     HttpClientFactory* m_submitFactory = nullptr;
     std::function<std::unique_ptr<HttpClient>()> m_newHttpClient;
+    ReportOptionsEditor m_reports;
+    HistoryView m_history;
+    std::function<void()> m_rebuildScheduledList;
 
     std::string m_appTitle = "Halvora Enterprise";
     std::string m_language = "english";

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "submit/record_submission.h"
+
+#include "core/app_paths.h"
+#include "core/clock.h"
+#include "core/date_texts.h"
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/messages.h"
+#include "store/project_record.h"
+#include "store/project_store.h"
+#include "store/url.h"
+#include "submit/history.h"
+
+namespace halvora {
+
+std::optional<EntryProject> ParseTopLine(std::string_view top)
+{
+    const std::size_t open = top.find(" [");
+    const std::size_t close = top.rfind(']');
+    if (open == std::string_view::npos || close == std::string_view::npos || close <= open + 2)
+        return std::nullopt;
+    return EntryProject{std::string(top.substr(0, open)), std::string(top.substr(open + 2, close - open - 2))};
+}
+
+RecordResult RecordSubmission(const EntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduledRunActive,
+    const RecordContext& context)
+{
+    RecordResult result;
+    const std::optional<EntryProject> names = ParseTopLine(entry.top);
+    if (!names) {
+        context.dialogs.ShowError("The queue entry \"" + entry.top + "\" names no project; nothing was recorded.");
+        return result;
+    }
+    const std::string& domain = names->domain;
+    const std::string projectFile = ProjectFileName(names->project);
+    if (const std::string problem = CheckProjectPlace(domain, projectFile, context.store.AppDir()); !problem.empty()) {
+        context.dialogs.ShowError(problem);
+        return result;
+    }
+    const Date today = context.clock.Today();
+
+    // The report, when the entry asks for one.
+    if (entry.report == MessageText("126")) {
+        const std::string path = ReportPath(context.store, domain, projectFile, context.dates, today);
+        try {
+            const ProjectRecord project = context.store.ReadProject(domain, projectFile);
+            GenerateReport(path, context.reportOptions, entry, rows, project);
+            result.reportPath = path;
+        } catch (const PlatformError& error) {
+            context.dialogs.ShowError(error.what());
+        }
+    }
+
+    // The history line; it links the report only when one was written.
+    const std::string todayText = context.dates.FormatDate(today);
+    try {
+        AppendHistoryLine(context.store.HistoryFilePath(domain, projectFile),
+            AppPath(context.store.AppDir(), paths::kDefaultHistory),
+            HistoryLine(todayText, scheduledRunActive, result.reportPath));
+        result.historyWritten = true;
+    } catch (const PlatformError& error) {
+        context.dialogs.ShowError(error.what());
+    }
+
+    // Today as the last submission: the queue's same-day test and the due tests read it.
+    try {
+        context.store.WriteProjectField(domain, projectFile, projectFile, todayText, projectkeys::kLastSub);
+        result.lastSubmissionWritten = true;
+    } catch (const PlatformError& error) {
+        context.dialogs.ShowError(error.what());
+    }
+
+    if (scheduledRunActive && context.rebuildScheduledList)
+        context.rebuildScheduledList();
+
+    if (context.view && context.view->IsShowing(domain, projectFile))
+        context.view->Reload();
+    return result;
+}
+
+} // namespace halvora

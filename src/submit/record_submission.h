@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "reports/report_generator.h"
+#include "reports/report_options.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace halvora {
+
+class Clock;
+class DateTexts;
+class Dialogs;
+class HistoryView;
+class ProjectStore;
+
+// The domain and the project name of a queue entry's top line, domain + " [" + project + "]".
+struct EntryProject {
+    std::string domain;
+    std::string project;
+};
+// nullopt when the line has no " [" ... "]" frame. The project name runs to the last "]", so a
+// project name holding "]" stays whole.
+std::optional<EntryProject> ParseTopLine(std::string_view top);
+
+// What the end of an entry needs besides the entry.
+struct RecordContext {
+    ProjectStore& store;
+    const Clock& clock;
+    const DateTexts& dates;
+    Dialogs& dialogs;
+    // The report options as the Reports page holds them, saved or not.
+    const ReportOptions& reportOptions;
+    // The history grid's model: reloaded when it shows the entry's project.
+    HistoryView* view = nullptr;
+    // Recomputes the scheduler's list after a scheduler entry; may be empty.
+    std::function<void()> rebuildScheduledList;
+};
+
+// What RecordSubmission did, for the caller and for tests.
+struct RecordResult {
+    std::optional<std::string> reportPath; // set when a report was written
+    bool historyWritten = false;
+    bool lastSubmissionWritten = false;
+};
+
+// The end of a finished or stopped queue entry: the report when the entry asks for one, the history
+// line, today as the project's last submission (`lastsub`), the scheduler's list after a scheduler
+// entry, and the history grid when it shows this project. A report, history or project file that
+// cannot be written is told through Dialogs::ShowError and the remaining steps still run, so the
+// run can go on with its next entry; nothing is thrown.
+RecordResult RecordSubmission(const EntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduledRunActive,
+    const RecordContext& context);
+
+} // namespace halvora
