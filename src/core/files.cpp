@@ -22,6 +22,10 @@ std::string ErrorText(const std::string& what, const std::string& path, int erro
 
 std::optional<std::string> ReadFileBytes(const std::string& path)
 {
+    // A folder of that name opens as a stream but has no size to read.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
