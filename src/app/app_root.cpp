@@ -8,6 +8,8 @@
 #include "platform/curl_http_client.h"
 #include "platform/curl_multi.h"
 #include "ui/database_page.h"
+#include "intake/wizards.h"
+#include "ui/edit_helpers.h"
 #include "ui/help_form.h"
 #include "ui/import_monitor.h"
 #include "ui/main_window.h"
@@ -16,6 +18,7 @@
 #include "ui/new_domain_wizard.h"
 #include "ui/new_project_wizard.h"
 #include "ui/options_form.h"
+#include "ui/project_page.h"
 #include "ui/qt_dialogs.h"
 #include "ui/reports_wiring.h"
 #include "ui/skin.h"
@@ -58,6 +61,7 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
     services.secretKey = m_options.secretKey.get();
     services.dialogs = m_dialogs.get();
     m_workspace = std::make_unique<Workspace>(std::move(services));
+    m_wizards = std::make_unique<IntakeWizards>(*m_workspace);
 }
 
 AppRoot::~AppRoot()
@@ -85,8 +89,8 @@ void AppRoot::Start()
     m_form1 = std::make_unique<ui::TForm1>(*m_workspace, *m_dialog, *m_dialogs);
     AddCreateSteps();
     m_form1->FormCreate();
-    m_newProject = std::make_unique<ui::TNewProject>(m_form1.get());
-    m_newDomain = std::make_unique<ui::TNewDomain>(m_form1.get());
+    m_newProject = std::make_unique<ui::TNewProject>(*m_wizards, *m_dialogs, m_form1.get());
+    m_newDomain = std::make_unique<ui::TNewDomain>(*m_wizards, *m_dialogs, m_form1.get());
     m_importMonitor = std::make_unique<ui::TImportProjects>(m_form1.get());
     m_optionsForm = std::make_unique<TOptionsForm>(m_workspace->Connection(), m_form1.get());
     m_help = std::make_unique<ui::THelpForm>(m_form1.get());
@@ -152,6 +156,28 @@ void AppRoot::Wire()
     });
     form.RegisterAction(Action::HelpFiles, [this, showWindow] { showWindow(m_help.get()); });
     ui::WireReports(form, *m_workspace);
+    WireProjects();
+}
+
+// The project editor, the deletions and the hand-over between the wizards.
+void AppRoot::WireProjects()
+{
+    ui::TForm1& form = *m_form1;
+    m_projectPage = new ui::ProjectPage(*m_workspace, form, *m_dialogs);
+    auto guarded = [this](void (Workspace::*deletion)()) {
+        return [this, deletion] { ui::ReportingErrors(*m_dialogs, [&] { ((*m_workspace).*deletion)(); }); };
+    };
+    form.RegisterAction(Action::DeleteSelectedProject, guarded(&Workspace::DeleteSelectedProject));
+    form.RegisterAction(Action::DeleteCheckedProjects, guarded(&Workspace::DeleteCheckedProjects));
+    form.RegisterAction(Action::DeleteAllDomains, guarded(&Workspace::DeleteAllDomains));
+    form.RegisterAction(Action::DeleteAllProjects, [this] {
+        ui::ReportingErrors(*m_dialogs, [this] { m_workspace->DeleteAllProjects(); });
+    });
+    form.RegisterAction(Action::DeleteSelectedDomain, [this] {
+        ui::ReportingErrors(*m_dialogs, [this] { m_workspace->DeleteSelectedDomain(); });
+    });
+    // The New Project wizard hands its contact data to the New Domain wizard's fields.
+    QObject::connect(m_newProject.get(), &ui::WizardWindow::added, m_newDomain.get(), &ui::WizardWindow::ReloadFields);
 }
 
 } // namespace halvora::app

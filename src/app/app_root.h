@@ -13,6 +13,7 @@ class Workspace;
 class CurlMulti;
 class CurlHttpClientFactory;
 class TOptionsForm;
+class IntakeWizards;
 } // namespace halvora
 
 namespace halvora::ui {
@@ -23,6 +24,7 @@ class TNewProject;
 class TNewDomain;
 class TImportProjects;
 class THelpForm;
+class ProjectPage;
 } // namespace halvora::ui
 
 namespace halvora::app {
@@ -51,6 +53,8 @@ public:
     ui::QtDialogs& GetDialogs() { return *m_dialogs; }
     ui::TNewDomain& NewDomainWizard() { return *m_newDomain; }
     ui::TNewProject& NewProjectWizard() { return *m_newProject; }
+    IntakeWizards& Wizards() { return *m_wizards; }
+    ui::ProjectPage& ProjectEditor() { return *m_projectPage; }
 
     // The date texts of the user's locale, with a four-digit year and no time zone.
     static DateTexts LocaleDateTexts();
@@ -58,6 +62,7 @@ public:
 private:
     void AddCreateSteps();
     void Wire();
+    void WireProjects();
 
     Options m_options;
     SystemClock m_systemClock;
@@ -66,12 +71,14 @@ private:
     std::unique_ptr<ui::TDialog97> m_dialog;
     std::unique_ptr<ui::QtDialogs> m_dialogs;
     std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<IntakeWizards> m_wizards;
     std::unique_ptr<ui::TForm1> m_form1;
     std::unique_ptr<ui::TNewProject> m_newProject;
     std::unique_ptr<ui::TNewDomain> m_newDomain;
     std::unique_ptr<ui::TImportProjects> m_importMonitor;
     std::unique_ptr<TOptionsForm> m_optionsForm;
     std::unique_ptr<ui::THelpForm> m_help;
+    ui::ProjectPage* m_projectPage = nullptr; // owned by the main window
 };
 
 } // namespace halvora::app

@@ -17,6 +17,7 @@ struct Context {
 
 // Each subcommand returns the process's exit status.
 int RunList(Context& context);
+int RunAdd(Context& context);
 int RunEngines(Context& context);
 
 // Takes the value of `--name VALUE` out of args; false when absent. Throws std::invalid_argument

@@ -33,6 +33,7 @@ const std::map<std::string, Command>& Commands()
 {
     static const std::map<std::string, Command> commands = {
         {"list", halvora::cli::RunList},
+        {"add", halvora::cli::RunAdd},
         {"engines", halvora::cli::RunEngines},
     };
     return commands;

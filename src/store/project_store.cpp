@@ -6,6 +6,7 @@
 #include "core/files.h"
 #include "core/ini_file.h"
 #include "core/secret.h"
+#include "core/text.h"
 #include "store/url.h"
 
 namespace halvora {
@@ -93,12 +94,21 @@ void ProjectStore::CreateProjectFile(std::string_view domain, const std::vector<
         throw PlatformError(problem);
     if (const std::string problem = CheckProjectName(domain, v.projectName, m_appDir); !problem.empty())
         throw PlatformError(problem);
+    // The password is sealed before anything is written, so that a missing key leaves no half-made
+    // project behind.
+    std::string password;
+    if (!v.password.empty()) {
+        if (!m_secrets)
+            throw PlatformError("No key is available to protect the project password");
+        password = m_secrets->Seal(CutBytes(SingleLine(v.password), MaxProjectPasswordBytes()));
+    }
     WriteListFile(ProjectListPath(domain), "Session", projects);
 
     using namespace projectkeys;
     const std::string section = ProjectFileName(v.projectName);
     IniFile file(ProjectFilePath(domain, section));
-    auto put = [&](std::string_view key, std::string_view value) { file.WriteString(section, key, value); };
+    // Each value is one line of the file: a line break in it must not start another key.
+    auto put = [&](std::string_view key, std::string_view value) { file.WriteString(section, key, SingleLine(value)); };
     put(kUrl, v.url);
     put(kTitle, v.title);
     put(kEmail, v.email);
@@ -117,12 +127,6 @@ void ProjectStore::CreateProjectFile(std::string_view domain, const std::vector<
     put(kFax, v.fax);
     put(kZip, v.zip);
     put(kKeywords, v.keywords);
-    std::string password;
-    if (!v.password.empty()) {
-        if (!m_secrets)
-            throw PlatformError("No key is available to protect the project password");
-        password = m_secrets->Seal(v.password.substr(0, MaxProjectPasswordBytes()));
-    }
     put(kPassword, password);
     put(kSubmitCustom, kProjectFalse);
     put(kSubmitEngines, kProjectTrue);

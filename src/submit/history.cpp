@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "submit/history.h"
 
+#include "store/deletion.h"
+
 #include "core/app_paths.h"
 #include "core/errors.h"
 #include "core/files.h"
@@ -17,23 +19,6 @@ namespace halvora {
 namespace {
 
 constexpr std::string_view kLinkOpen = "<a href=\"";
-
-// Whether `file` is a report file directly inside `folder`, after resolving "..", "." and links.
-bool IsReportInFolder(const std::string& file, std::string folder)
-{
-    namespace fs = std::filesystem;
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    std::error_code error;
-    const fs::path resolvedFile = fs::weakly_canonical(fs::path(file), error);
-    if (error)
-        return false;
-    const fs::path resolvedFolder = fs::weakly_canonical(fs::path(folder), error);
-    if (error)
-        return false;
-    return resolvedFile.is_absolute() && resolvedFile.parent_path() == resolvedFolder
-        && resolvedFile.extension() == ".htm";
-}
 
 } // namespace
 
@@ -127,28 +112,12 @@ void AppendHistoryLine(const std::string& historyPath, const std::string& templa
     WriteFileAtomic(historyPath, JoinTextLines(lines));
 }
 
-std::string ReportPathOfCell(std::string_view cell)
+void DeleteHistoryFiles(const std::string& historyPath, std::string_view appDir, const std::string& projectFolder)
 {
-    const std::size_t open = cell.find(kLinkOpen);
-    if (open == std::string_view::npos)
-        return {};
-    const std::string_view rest = cell.substr(open + kLinkOpen.size());
-    const std::size_t quote = rest.find('"');
-    if (quote == std::string_view::npos)
-        return {};
-    return std::string(rest.substr(0, quote));
-}
-
-void DeleteHistoryFiles(const std::string& historyPath, const std::string& projectFolder)
-{
-    if (const std::optional<std::string> bytes = FileExists(historyPath) ? ReadFileBytes(historyPath) : std::nullopt) {
-        for (const std::vector<std::string>& row : ParseHistory(*bytes).rows) {
-            if (row.size() < 4)
-                continue;
-            const std::string report = ReportPathOfCell(row[3]);
-            if (!report.empty() && FileExists(report) && IsReportInFolder(report, projectFolder))
+    if (const std::optional<std::string> bytes = ReadFileBytes(historyPath)) {
+        for (const std::string& report : ReportFilesOfHistory(*bytes, appDir, projectFolder))
+            if (FileExists(report))
                 DeleteFile(report);
-        }
     }
     DeleteFile(historyPath);
 }
@@ -197,7 +166,7 @@ void HistoryView::Clear(std::string_view domain, std::string_view projectFile)
 {
     if (const std::string problem = CheckProjectPlace(domain, projectFile, m_store.AppDir()); !problem.empty())
         throw PlatformError(problem);
-    DeleteHistoryFiles(m_store.HistoryFilePath(domain, projectFile), m_store.ProjectFolder(domain));
+    DeleteHistoryFiles(m_store.HistoryFilePath(domain, projectFile), m_store.AppDir(), m_store.ProjectFolder(domain));
     if (IsShowing(domain, projectFile))
         Reload();
 }

@@ -46,15 +46,11 @@ std::string HistoryLine(std::string_view date, bool scheduled, const std::option
 // template: the line alone). Lines end in CR LF. Throws PlatformError when the file cannot be written.
 void AppendHistoryLine(const std::string& historyPath, const std::string& templatePath, std::string_view line);
 
-// The file named by a report cell: what follows `<a href="` up to the next double quote; empty for
-// a cell without a link ("No").
-std::string ReportPathOfCell(std::string_view cell);
-
 // The work of Clear History on the files: deletes the report file of every data row of the history
 // that still exists, then the history file. Only report files (".htm") in the project's own folder
 // are deleted; a row naming any other file deletes nothing. Throws PlatformError when a file cannot
 // be deleted.
-void DeleteHistoryFiles(const std::string& historyPath, const std::string& projectFolder);
+void DeleteHistoryFiles(const std::string& historyPath, std::string_view appDir, const std::string& projectFolder);
 
 // What the history grid shows: the history of the project open in the editor.
 class HistoryView {

@@ -171,7 +171,9 @@ QWidget* DatabasePage::BuildEditor()
             widget = item.edit;
             break;
         }
-        widget->setObjectName(name);
+        // Named after the column, with a prefix: the project editor on another page has fields of
+        // the same names ("title", "url", ...).
+        widget->setObjectName(QStringLiteral("Item_") + name);
         layout->addRow(Text(spec.caption), widget);
         m_items.push_back(item);
     }

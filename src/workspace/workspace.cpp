@@ -3,8 +3,10 @@
 
 #include "core/dialogs.h"
 #include "core/messages.h"
+#include "core/errors.h"
 #include "core/text.h"
 #include "engines/engine_editor.h"
+#include "store/deletion.h"
 #include "store/url.h"
 #include "submit/record_submission.h"
 
@@ -121,6 +123,7 @@ void Workspace::LoadProject()
     m_currentProjectFile = ProjectFileName(m_projects[static_cast<std::size_t>(m_selectedProject)].name);
     m_currentProject = m_store.ReadProject(m_currentDomain, m_currentProjectFile);
     m_history.Show(m_currentDomain, m_currentProjectFile);
+    Emit(WorkspaceEvent::ProjectLoaded);
     NotifyChanged();
 }
 
@@ -166,6 +169,210 @@ void Workspace::NotifyChanged()
 {
     if (m_changed)
         m_changed();
+    Emit(WorkspaceEvent::Changed);
+}
+
+int Workspace::AddListener(std::function<void(WorkspaceEvent)> listener)
+{
+    m_listeners.emplace_back(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
+void Workspace::RemoveListener(int id)
+{
+    std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Workspace::Emit(WorkspaceEvent event)
+{
+    // A listener may remove itself or others while it runs: call a copy.
+    const auto listeners = m_listeners;
+    for (const auto& [id, listener] : listeners)
+        if (listener)
+            listener(event);
+}
+
+std::vector<std::string> Workspace::ProjectNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_projects.size());
+    for (const ProjectListEntry& entry : m_projects)
+        names.push_back(entry.name);
+    return names;
+}
+
+// ---- Adding ----
+
+void Workspace::AddDomain(const std::string& domain)
+{
+    std::vector<std::string> domains = m_domains;
+    domains.push_back(domain);
+    SortNames(domains);
+    m_store.StoreDomainList(domains, domain);
+    m_domains = std::move(domains);
+    const auto at = std::find(m_domains.begin(), m_domains.end(), domain);
+    m_selectedDomain = static_cast<int>(at - m_domains.begin());
+    LoadDomainProjects();
+}
+
+void Workspace::AddProject(const IntakeRecord& values)
+{
+    if (m_selectedDomain < 0 || m_domains.empty())
+        throw PlatformError("There is no domain to add the project \"" + values.projectName + "\" to.");
+    std::vector<ProjectListEntry> projects = m_projects;
+    projects.push_back({values.projectName, false});
+    std::stable_sort(projects.begin(), projects.end(), [](const ProjectListEntry& a, const ProjectListEntry& b) {
+        return AsciiLower(a.name) < AsciiLower(b.name);
+    });
+    std::vector<std::string> names;
+    for (const ProjectListEntry& entry : projects)
+        names.push_back(entry.name);
+    m_store.CreateProjectFile(m_currentDomain, names, values);
+    m_projects = std::move(projects);
+    // The new line: the last one of that name (an older line of the same name comes first).
+    int selected = -1;
+    for (std::size_t i = 0; i < m_projects.size(); ++i)
+        if (m_projects[i].name == values.projectName)
+            selected = static_cast<int>(i);
+    m_selectedProject = selected;
+    LoadProject();
+}
+
+// ---- Project editor ----
+
+bool Workspace::HasCurrentProject() const
+{
+    return m_selectedProject >= 0 && m_selectedProject < static_cast<int>(m_projects.size());
+}
+
+bool Workspace::WriteEditorField(EditorField field, const std::string& text)
+{
+    if (!HasCurrentProject())
+        return false;
+    SetFieldValue(m_currentProject, field, text);
+    return halvora::WriteEditorField(m_store, m_currentDomain, m_currentProjectFile, field, text);
+}
+
+bool Workspace::WriteEditorOption(EditorOption option, bool checked)
+{
+    if (!HasCurrentProject())
+        return false;
+    const bool changed = halvora::WriteEditorOption(m_store, m_currentDomain, m_currentProjectFile, option, checked);
+    SetOptionValue(m_currentProject, option, checked);
+    return changed;
+}
+
+bool Workspace::HandRankingKeywords(const std::vector<std::string>& keywords)
+{
+    if (!m_rankingKeywords)
+        return false;
+    m_rankingKeywords(keywords);
+    return true;
+}
+
+// ---- Deletion ----
+
+void Workspace::DeleteSelectedProject()
+{
+    if (!HasCurrentProject()) {
+        m_dialogs->Execute(MessageText("noprojectselect"), DialogType::Error, ButtonOk);
+        return;
+    }
+    const auto index = static_cast<std::size_t>(m_selectedProject);
+    int next = m_selectedProject;
+    if (index + 1 == m_projects.size())
+        --next;
+    const std::string projectFile = ProjectFileName(m_projects[index].name);
+
+    // The list file first: when it cannot be written, nothing is deleted and the line stays.
+    std::vector<ProjectListEntry> remaining = m_projects;
+    remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(index));
+    std::vector<std::string> names;
+    for (const ProjectListEntry& entry : remaining)
+        names.push_back(entry.name);
+    WriteListAfterDeletion(m_store.ProjectListPath(m_currentDomain), "Session", names);
+
+    DeleteProjectFiles(m_store, m_currentDomain, projectFile);
+    m_projects = std::move(remaining);
+    m_selectedProject = m_projects.empty() ? -1 : next;
+    Emit(WorkspaceEvent::ProjectDeleted);
+    if (!m_projects.empty()) {
+        LoadProject();
+        return;
+    }
+    NotifyChanged();
+}
+
+void Workspace::DeleteCheckedProjects()
+{
+    std::vector<std::string> checked;
+    for (const ProjectListEntry& entry : m_projects)
+        if (entry.checked)
+            checked.push_back(entry.name);
+    for (const std::string& name : checked) {
+        const auto found = std::find_if(m_projects.begin(), m_projects.end(),
+                                        [&name](const ProjectListEntry& entry) { return entry.name == name; });
+        if (found == m_projects.end())
+            continue;
+        m_selectedProject = static_cast<int>(found - m_projects.begin());
+        DeleteSelectedProject();
+    }
+}
+
+void Workspace::DeleteAllProjects(bool ask)
+{
+    if (ask && !m_dialogs->Ask(MessageText("deleteallpro")))
+        return;
+    const std::vector<std::string> names = ProjectNames();
+    for (const std::string& name : names) {
+        const auto found = std::find_if(m_projects.begin(), m_projects.end(),
+                                        [&name](const ProjectListEntry& entry) { return entry.name == name; });
+        if (found == m_projects.end())
+            continue;
+        m_selectedProject = static_cast<int>(found - m_projects.begin());
+        DeleteSelectedProject();
+    }
+}
+
+void Workspace::DeleteSelectedDomain(bool ask)
+{
+    if (m_selectedDomain < 0 || m_selectedDomain >= static_cast<int>(m_domains.size())) {
+        m_dialogs->Execute(MessageText("nodomainselect"), DialogType::Error, ButtonOk);
+        return;
+    }
+    if (ask && !m_dialogs->Ask(MessageText("deletedomain")))
+        return;
+    const auto index = static_cast<std::size_t>(m_selectedDomain);
+    const std::string domain = m_domains[index];
+
+    DeleteAllProjects(false);
+    DeleteProjectListFile(m_store, domain);
+
+    std::vector<std::string> remaining = m_domains;
+    remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(index));
+    WriteListAfterDeletion(m_store.DomainListPath(), "Domains", remaining);
+    m_domains = std::move(remaining);
+    if (m_domains.empty()) {
+        m_selectedDomain = -1;
+        NotifyChanged();
+        return;
+    }
+    m_selectedDomain = static_cast<int>(index == m_domains.size() ? index - 1 : index);
+    LoadDomainProjects();
+}
+
+void Workspace::DeleteAllDomains()
+{
+    if (!m_dialogs->Ask(MessageText("deletedomainall")))
+        return;
+    const std::vector<std::string> names = m_domains;
+    for (const std::string& name : names) {
+        const auto found = std::find(m_domains.begin(), m_domains.end(), name);
+        if (found == m_domains.end())
+            continue;
+        SelectDomain(static_cast<int>(found - m_domains.begin()));
+        DeleteSelectedDomain(false);
+    }
 }
 
 } // namespace halvora

@@ -10,12 +10,14 @@
 #include "options/connection_options.h"
 #include "reports/report_generator.h"
 #include "reports/report_options.h"
+#include "store/project_editor.h"
 #include "store/project_store.h"
 #include "submit/history.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace halvora {
@@ -33,6 +35,11 @@ struct ImportRequest {
     std::string extensions = "All";
     IntakeRecord contact;
 };
+
+// What a listener of the workspace hears: the lists or selection changed; a project was loaded
+// into the editor; a project was deleted (its history is gone, the history view shows the
+// template).
+enum class WorkspaceEvent { Changed, ProjectLoaded, ProjectDeleted };
 
 // One line of the project list: its name and the check mark the user set (check marks are not
 // stored).
@@ -56,7 +63,7 @@ public:
         HttpClientFactory* submitFactory = nullptr;
         // Makes a long-lived client (import, ranking, meta tags, updates): it follows relocations
         // and has a transfer time-out of its own.
-        std::function<std::unique_ptr<HttpClient>()> newHttpClient;
+        std::function<std::unique_ptr<HttpClient>()> newHttpClient {};
     };
 
     explicit Workspace(Services services);
@@ -150,6 +157,51 @@ public:
     // Called after every change that a view shows (lists, selection, current project).
     void SetChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
     void NotifyChanged();
+    // Further views listen here; the id removes the listener again.
+    int AddListener(std::function<void(WorkspaceEvent)> listener);
+    void RemoveListener(int id);
+
+    // ---- Adding domains and projects (wizards, import, command line) ----
+    // Adds a domain to the sorted domain list, writes the domain list file, makes the domain's
+    // project folder, then selects the domain and loads its projects. When a write fails nothing
+    // changes in the lists and the PlatformError goes to the caller.
+    void AddDomain(const std::string& domain);
+    // Adds a project to the current domain: its name into the sorted project list (check marks
+    // stay), the project list file and the project file from `values`; then selects and loads it.
+    void AddProject(const IntakeRecord& values);
+
+    // ---- Project editor ----
+    // Whether a project of the list is selected; without one the editor writes nothing (the
+    // fields still show the project loaded last, whose file may be gone).
+    bool HasCurrentProject() const;
+    // Write-through of one field or option of the current project; true when the file changed.
+    // A field's text becomes the editor's value also when the write fails (the field keeps what
+    // was typed); an option changes only when its write succeeded. A failed write throws
+    // PlatformError.
+    bool WriteEditorField(EditorField field, const std::string& text);
+    bool WriteEditorOption(EditorOption option, bool checked);
+    // The ranking check's keyword list, filled from the keywords while the Ranking page is active.
+    void SetRankingKeywordsReceiver(std::function<void(const std::vector<std::string>&)> receiver)
+    {
+        m_rankingKeywords = std::move(receiver);
+    }
+    // Hands the list over; false when no ranking check takes it.
+    bool HandRankingKeywords(const std::vector<std::string>& keywords);
+
+    // ---- Deletion ----
+    // The selected project: its files, its history's report files, its line; the next line (or
+    // the previous one when it was the last) becomes current. Tells "noprojectselect" without a
+    // selection.
+    void DeleteSelectedProject();
+    // Every checked project, in list order; nothing checked does nothing.
+    void DeleteCheckedProjects();
+    // Every project of the current domain; `ask` asks "deleteallpro" first.
+    void DeleteAllProjects(bool ask = true);
+    // The selected domain with all its projects and its project list file; `ask` asks
+    // "deletedomain" first. Tells "nodomainselect" without a selection.
+    void DeleteSelectedDomain(bool ask = true);
+    // Every domain, after asking "deletedomainall".
+    void DeleteAllDomains();
 
     // Sorting as the domain and project lists sort: without regard to case.
     static void SortNames(std::vector<std::string>& names);
@@ -184,6 +236,12 @@ private:
     bool m_submissionActive = false;
     std::function<void()> m_changed;
     std::function<void(const ImportRequest&)> m_importStarter;
+    std::vector<std::pair<int, std::function<void(WorkspaceEvent)>>> m_listeners;
+    int m_nextListener = 1;
+    std::function<void(const std::vector<std::string>&)> m_rankingKeywords;
+
+    void Emit(WorkspaceEvent event);
+    std::vector<std::string> ProjectNames() const;
 };
 
 } // namespace halvora

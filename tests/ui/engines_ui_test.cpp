@@ -76,11 +76,12 @@ void Press(const DatabasePage& page, const char* button)
 
 QString Item(const DatabasePage& page, const char* column)
 {
-    if (auto* edit = page.findChild<QLineEdit*>(column))
+    const QString name = QStringLiteral("Item_") + QString::fromLatin1(column);
+    if (auto* edit = page.findChild<QLineEdit*>(name))
         return edit->text();
-    if (auto* pick = page.findChild<QComboBox*>(column))
+    if (auto* pick = page.findChild<QComboBox*>(name))
         return pick->currentText();
-    if (auto* number = page.findChild<QSpinBox*>(column))
+    if (auto* number = page.findChild<QSpinBox*>(name))
         return QString::number(number->value());
     return QStringLiteral("<none>");
 }
@@ -123,11 +124,11 @@ private Q_SLOTS:
         QCOMPARE(caption(32), QStringLiteral("Hidden Fields"));
         for (const char* absent : {"id", "db_type", "trial"})
             QVERIFY2(!main.findChild<QWidget*>(absent), absent);
-        auto* catType = main.findChild<QComboBox*>("cat_type");
+        auto* catType = main.findChild<QComboBox*>("Item_cat_type");
         QCOMPARE(catType->count(), 41); // "Cat1" to "Cat40", and the record's own empty value
         QCOMPARE(catType->currentText(), QString());
         QCOMPARE(catType->itemText(40), QStringLiteral("Cat40"));
-        QVERIFY(main.findChild<QSpinBox*>("e_count"));
+        QVERIFY(main.findChild<QSpinBox*>("Item_e_count"));
 
         QStringList hints;
         for (auto* tool : main.findChild<QWidget*>("Navigator")->findChildren<QToolButton*>())
@@ -141,7 +142,7 @@ private Q_SLOTS:
         Installation install;
         DatabasePage page(install.database, EngineTableKind::Custom, install.dialogs);
         QCOMPARE(Leds(page), (QList<int>{0, 0, 0, 0, 0}));
-        QVERIFY(!page.findChild<QLineEdit*>("e_name")->isEnabled());
+        QVERIFY(!page.findChild<QLineEdit*>("Item_e_name")->isEnabled());
         Press(page, "NavInsert");
         QCOMPARE(Item(page, "enginetype"), QStringLiteral("FFA"));
         QCOMPARE(Item(page, "e_count"), QStringLiteral("1"));
@@ -152,8 +153,8 @@ private Q_SLOTS:
         QCOMPARE(Item(page, "e_name"), QString());
         QCOMPARE(Item(page, "cgi_url"), QString());
         QCOMPARE(install.database.CustomTable().Current()[EngineColumn::DbType], "english");
-        QTest::keyClicks(page.findChild<QLineEdit*>("e_name"), "My Target");
-        QTest::keyClicks(page.findChild<QLineEdit*>("hidden"), "&a=1,2");
+        QTest::keyClicks(page.findChild<QLineEdit*>("Item_e_name"), "My Target");
+        QTest::keyClicks(page.findChild<QLineEdit*>("Item_hidden"), "&a=1,2");
         Press(page, "NavPost");
         QCOMPARE(install.dir.Read("data/datac.czc"),
                  std::string(",My Target,FFA,english,,,1,Monthly,All,,,,POST,,,,,,,,,,,,,,,,,,,,,,NO,\"&a=1,2\"\r\n"));
@@ -179,7 +180,7 @@ private Q_SLOTS:
     {
         Installation install;
         DatabasePage page(install.database, EngineTableKind::Main, install.dialogs);
-        auto* type = page.findChild<QComboBox*>("enginetype");
+        auto* type = page.findChild<QComboBox*>("Item_enginetype");
         type->setCurrentIndex(type->findText("NETWORKS"));
         Q_EMIT type->activated(type->currentIndex()); // what a user's pick raises
         QVERIFY(page.findChild<QToolButton*>("NavPost")->isEnabled());
@@ -209,7 +210,7 @@ private Q_SLOTS:
         Installation install;
         DatabasePage page(install.database, EngineTableKind::Main, install.dialogs);
         install.dir.Write("data/data.czc.tmp-" + std::to_string(QCoreApplication::applicationPid()) + "/x", "");
-        QTest::keyClicks(page.findChild<QLineEdit*>("e_name"), "!");
+        QTest::keyClicks(page.findChild<QLineEdit*>("Item_e_name"), "!");
         Press(page, "NavPost");
         QCOMPARE(install.dialogs.errors.size(), std::size_t(1));
         QVERIFY(install.dialogs.errors[0].find("data.czc") != std::string::npos);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/errors.h"
 #include "store/project_store.h"
+#include "store/deletion.h"
 #include "submit/history.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
@@ -64,8 +65,10 @@ TEST(HistoryLines, ReportPathOfACell)
     } cases[] = {
         {"<a href=\"/a/b.htm\">View Report</a>", "/a/b.htm"},
         {"No", ""},
-        {"<a href=\"/a/b.htm", ""},
-        {"<a href=/a/b.htm>View Report</a>", ""},
+        // Without a closing quote the rest of the cell is the name; Clear History still deletes
+        // only report files in the project's own folder.
+        {"<a href=\"/a/b.htm", "/a/b.htm"},
+        {"<a href=/a/b.htm>View Report</a>", "/a/b.htm>View Report</a>"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReportPathOfCell(c.cell), c.path) << c.cell;
@@ -133,7 +136,7 @@ TEST_F(HistoryFiles, ClearingDeletesTheListedReportsInTheProjectFolderAndTheFile
     AppendHistoryLine(history, templatePath, HistoryLine("d", false, folder + "/../example.com/Index.zro"));
     AppendHistoryLine(history, templatePath, HistoryLine("d", false, folder + "/../../../keep.htm"));
 
-    DeleteHistoryFiles(history, folder);
+    DeleteHistoryFiles(history, dir.Path(), folder);
     for (const std::string& report : reports)
         EXPECT_FALSE(std::filesystem::exists(report)) << report;
     EXPECT_FALSE(std::filesystem::exists(history));
@@ -141,7 +144,7 @@ TEST_F(HistoryFiles, ClearingDeletesTheListedReportsInTheProjectFolderAndTheFile
     EXPECT_TRUE(dir.Exists("data/domains/projects/example.com/Index.zro"));
     EXPECT_TRUE(dir.Exists("data/default.hst"));
 
-    EXPECT_NO_THROW(DeleteHistoryFiles(history, folder)) << "no history: nothing to do";
+    EXPECT_NO_THROW(DeleteHistoryFiles(history, dir.Path(), folder)) << "no history: nothing to do";
 }
 
 TEST_F(HistoryFiles, ViewShowsTheProjectHistoryOrTheTemplate)

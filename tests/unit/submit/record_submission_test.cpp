@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ini_file.h"
+#include "store/deletion.h"
 #include "store/project_store.h"
 #include "store/url.h"
 #include "submit/history.h"

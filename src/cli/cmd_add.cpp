@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/cli.h"
+#include "core/clock.h"
+#include "core/dialogs.h"
+#include "core/errors.h"
+#include "core/secret.h"
+#include "intake/wizards.h"
+#include "store/url.h"
+#include "workspace/workspace.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+namespace halvora::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: duzuzidur-cli [--appdir DIR] add URL [--category TEXT] [--first TEXT] [--last TEXT]\n"
+    "         [--email TEXT] [--alt-email TEXT] [--company TEXT] [--address1 TEXT] [--address2 TEXT]\n"
+    "         [--city TEXT] [--state TEXT] [--zip TEXT] [--country TEXT] [--phone TEXT] [--fax TEXT]\n"
+    "         [--password TEXT]\n"
+    "  --password - reads the password from the first line of standard input, which keeps it out of\n"
+    "  the list of running processes.\n";
+
+// The options and the wizard field each one fills.
+struct FieldOption {
+    const char* name;
+    std::string WizardForm::*member;
+};
+
+constexpr FieldOption kOptions[] = {
+    {"--category", &WizardForm::category}, {"--first", &WizardForm::firstName},
+    {"--last", &WizardForm::lastName},     {"--email", &WizardForm::email},
+    {"--alt-email", &WizardForm::altEmail}, {"--company", &WizardForm::company},
+    {"--address1", &WizardForm::address1}, {"--address2", &WizardForm::address2},
+    {"--city", &WizardForm::city},         {"--state", &WizardForm::state},
+    {"--zip", &WizardForm::zip},           {"--country", &WizardForm::country},
+    {"--phone", &WizardForm::phone},       {"--fax", &WizardForm::fax},
+    {"--password", &WizardForm::password},
+};
+
+// The message dialog of the wizards, on the error stream: each message is one line.
+class StreamDialogs final : public Dialogs {
+public:
+    explicit StreamDialogs(std::ostream& err) : m_err(err) {}
+    int Execute(const std::string& message, DialogType, DialogButtons, int) override
+    {
+        m_err << message << "\n";
+        return ResultOk;
+    }
+    void ShowError(const std::string& message) override { m_err << message << "\n"; }
+    std::optional<std::string> ChooseOpenFile(const std::string&, const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    void OpenWithDesktop(const std::string&) override {}
+
+private:
+    std::ostream& m_err;
+};
+
+// The per-user key file that the desktop program uses for protected texts.
+std::string UserKeyFile()
+{
+    std::filesystem::path config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+        config = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        config = std::filesystem::path(home) / ".config";
+    else
+        return {};
+    return (config / "Halvora" / "Halvora Enterprise" / "secret.key").string();
+}
+
+// A key that makes its folder only when a password is really protected.
+class UserSecretKey final : public SecretKey {
+public:
+    SecretKeyBytes Key() override
+    {
+        if (!m_file) {
+            const std::string path = UserKeyFile();
+            if (path.empty())
+                throw PlatformError("No folder for the key file: HOME is not set");
+            std::error_code error;
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+            m_file = std::make_unique<FileSecretKey>(path);
+        }
+        return m_file->Key();
+    }
+
+private:
+    std::unique_ptr<FileSecretKey> m_file;
+};
+
+} // namespace
+
+// Adds a URL as the New Domain wizard does with "Add Just this Project" when its domain is not
+// listed, and as the New Project wizard does (with that domain selected) when it is.
+int RunAdd(Context& context)
+{
+    std::vector<std::string> args = context.args;
+    WizardForm form;
+    try {
+        for (const FieldOption& option : kOptions)
+            TakeOption(args, option.name, form.*option.member);
+    } catch (const std::invalid_argument& error) {
+        context.err << "duzuzidur-cli: " << error.what() << "\n" << kUsage;
+        return 2;
+    }
+    if (args.size() != 1 || (args[0].size() > 1 && args[0].rfind("--", 0) == 0)) {
+        context.err << kUsage;
+        return 2;
+    }
+    form.url = args[0];
+    if (form.password == "-") {
+        form.password.clear();
+        std::getline(std::cin, form.password);
+        if (!form.password.empty() && form.password.back() == '\r')
+            form.password.pop_back();
+    }
+    // What the wizard's edits could not hold is refused rather than cut.
+    for (const WizardFieldInfo& field : WizardFields()) {
+        if (field.maxBytes == 0 || (form.*field.member).size() <= field.maxBytes)
+            continue;
+        const auto option = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                         [&field](const FieldOption& o) { return o.member == field.member; });
+        const std::string name = option == std::end(kOptions) ? "the URL" : option->name;
+        context.err << "The value of " << name << " is longer than " << field.maxBytes << " bytes.\n";
+        return 1;
+    }
+
+    const SystemClock clock;
+    const DateTexts dates;
+    UserSecretKey key;
+    StreamDialogs dialogs(context.err);
+    Workspace::Services services;
+    services.appDir = context.appDir;
+    services.clock = &clock;
+    services.dates = &dates;
+    services.secretKey = &key;
+    services.dialogs = &dialogs;
+    Workspace workspace(std::move(services));
+    workspace.LoadAtStart();
+    IntakeWizards wizards(workspace);
+
+    const auto& domains = workspace.DomainList();
+    const auto listed = std::find(domains.begin(), domains.end(), DomainFromUrl(form.url));
+    IntakeWizards::Outcome outcome;
+    if (!form.url.empty() && listed != domains.end()) {
+        workspace.SelectDomain(static_cast<int>(listed - domains.begin()));
+        wizards.ProjectForm() = form;
+        outcome = wizards.AddProjectClick(AddChoice::JustAdd);
+    } else {
+        wizards.DomainForm() = form;
+        outcome = wizards.AddDomainClick(AddChoice::JustAdd);
+    }
+    return outcome == IntakeWizards::Outcome::Added ? 0 : 1;
+}
+
+} // namespace halvora::cli

@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// duzuzidur-cli add, run as a user runs it, on a scratch installation.
+#include "core/clock.h"
+#include "core/ini_file.h"
+#include "core/secret.h"
+#include "intake/wizards.h"
+#include "support/file_snapshot.h"
+#include "support/recording_dialogs.h"
+#include "support/temp_dir.h"
+#include "workspace/workspace.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+using namespace halvora;
+
+namespace {
+
+std::string Quote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+struct CliFixture : ::testing::Test {
+    test::TempDir dir;    // the installation
+    test::TempDir config; // the user's config folder (the key file)
+    test::TempDir io;
+
+    CliFixture() { dir.MakeInstallation(); }
+
+    Result Run(const std::vector<std::string>& args, const std::string& input = "")
+    {
+        io.Write("in", input);
+        std::string command = "env XDG_CONFIG_HOME=" + Quote(config.Path()) + " " + Quote(HALVORA_CLI) +
+                              " --appdir " + Quote(dir.Path());
+        for (const std::string& arg : args)
+            command += " " + Quote(arg);
+        command += " <" + Quote(io.File("in")) + " >" + Quote(io.File("out")) + " 2>" + Quote(io.File("err"));
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, io.Read("out"), io.Read("err")};
+    }
+
+    static std::vector<std::string> Contact(std::vector<std::string> args)
+    {
+        for (const char* part : {"--category", "Business", "--first", "Ann", "--last", "Lee", "--email", "ann@example.com",
+                                 "--alt-email", "sales@example.com"})
+            args.emplace_back(part);
+        return args;
+    }
+};
+
+TEST_F(CliFixture, AddsADomainThenProjectsOfIt)
+{
+    Result r = Run(Contact({"add", "http://www.example.com/", "--company", "Widgets", "--country", "Freedonia"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "");
+    r = Run(Contact({"add", "http://example.com/shop/a.htm", "--phone", "555"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    r = Run({"list"});
+    EXPECT_EQ(r.out, "example.com\n  /shop/a.htm\n  Index\n");
+    const IniFile project(dir.File("data/domains/projects/example.com/_shop_a.htm.zro"));
+    EXPECT_EQ(project.ReadString("_shop_a.htm", "phone", ""), "555");
+    EXPECT_EQ(project.ReadString("_shop_a.htm", "title", "absent"), "");
+    EXPECT_FALSE(std::filesystem::exists(config.File("Halvora"))) << "no key is made without a password";
+}
+
+// The same additions through the wizards' logic give the same files, byte for byte.
+TEST_F(CliFixture, FilesEqualThoseOfTheWizardFlows)
+{
+    ASSERT_EQ(Run(Contact({"add", "http://www.example.com/", "--zip", "12345"})).status, 0);
+    ASSERT_EQ(Run(Contact({"add", "http://example.com/b.htm", "--fax", "9"})).status, 0);
+    ASSERT_EQ(Run(Contact({"add", "http://a.org/x/y.php"})).status, 0);
+
+    test::TempDir other;
+    other.MakeInstallation();
+    const SystemClock clock;
+    const DateTexts dates;
+    test::FixedSecretKey key;
+    test::RecordingDialogs dialogs;
+    Workspace::Services services{other.Path(), &clock, &dates, &key, &dialogs};
+    Workspace workspace(std::move(services));
+    workspace.LoadAtStart();
+    IntakeWizards wizards(workspace);
+    auto contact = [](const std::string& url) {
+        WizardForm f;
+        f.url = url;
+        f.category = "Business";
+        f.firstName = "Ann";
+        f.lastName = "Lee";
+        f.email = "ann@example.com";
+        f.altEmail = "sales@example.com";
+        return f;
+    };
+    wizards.DomainForm() = contact("http://www.example.com/");
+    wizards.DomainForm().zip = "12345";
+    ASSERT_EQ(wizards.AddDomainClick(AddChoice::JustAdd), AddOutcome::Added);
+    wizards.ProjectForm() = contact("http://example.com/b.htm");
+    wizards.ProjectForm().fax = "9";
+    ASSERT_EQ(wizards.AddProjectClick(AddChoice::JustAdd), AddOutcome::Added);
+    wizards.DomainForm() = contact("http://a.org/x/y.php");
+    ASSERT_EQ(wizards.AddDomainClick(AddChoice::JustAdd), AddOutcome::Added);
+
+    test::FileSnapshot cli = test::SnapshotFiles(dir.Path());
+    test::FileSnapshot flows = test::SnapshotFiles(other.Path());
+    ASSERT_EQ(cli.size(), flows.size());
+    for (const auto& [path, state] : flows) {
+        ASSERT_TRUE(cli.count(path)) << path;
+        EXPECT_EQ(cli.at(path).bytes, state.bytes) << path;
+    }
+}
+
+TEST_F(CliFixture, EachFailureIsItsMessageAndWritesNothing)
+{
+    ASSERT_EQ(Run(Contact({"add", "http://example.com/"})).status, 0);
+    const test::FileSnapshot before = test::SnapshotFiles(dir.Path());
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"add", ""}, "You forgot to enter a URL.\n"},
+        {{"add", "http://new.org/"}, "You forgot to enter a Category.\n"},
+        {{"add", "http://new.org/", "--category", "News", "--last", "Lee"}, "You forgot to enter your first name.\n"},
+        {{"add", "http://new.org/", "--category", "News", "--first", "A"}, "You forgot to enter your last name.\n"},
+        {{"add", "http://new.org/", "--category", "News", "--first", "A", "--last", "B", "--alt-email", "x"},
+         "You forgot to enter your email address.\n"},
+        {{"add", "http://new.org/", "--category", "News", "--first", "A", "--last", "B", "--email", "x"},
+         "You forgot to enter your alternate email address.\n"},
+        {Contact({"add", "http://www.example.com/"}),
+         "This project is already in your Projects list. Please use a different url to make a new project.\n"},
+        {{"add", "http://example.com/"},
+         "This project is already in your Projects list. Please use a different url to make a new project.\n"},
+        {{"add", "http://example.com/new.htm"}, "You forgot to enter a Category.\n"},
+        {Contact({"add", "HTTP://new.org/"}), "The domain name is empty.\n"},
+        {Contact({"add", "http://new.org/", "--company", std::string(61, 'x')}),
+         "The value of --company is longer than 60 bytes.\n"},
+        {Contact({"add", "http://new.org/" + std::string(90, 'p')}), "The value of the URL is longer than 100 bytes.\n"},
+    };
+    for (const auto& [args, message] : cases) {
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 1) << args[1];
+        EXPECT_EQ(r.err, message) << args[1];
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(test::SnapshotFiles(dir.Path()), before);
+
+    for (const std::vector<std::string>& usage :
+         std::vector<std::vector<std::string>>{{"add"}, {"add", "http://a.org/", "http://b.org/"},
+                                               {"add", "http://a.org/", "--title", "T"},
+                                               {"add", "http://a.org/", "--first"}})
+        EXPECT_EQ(Run(usage).status, 2) << usage.back();
+    EXPECT_EQ(test::SnapshotFiles(dir.Path()), before);
+}
+
+TEST_F(CliFixture, ThePasswordIsStoredProtectedUnderTheUsersKey)
+{
+    ASSERT_EQ(Run(Contact({"add", "http://example.com/", "--password", "s3cret"})).status, 0);
+    ASSERT_EQ(Run(Contact({"add", "http://example.com/b.htm", "--password", "-"}), "from stdin\n").status, 0);
+
+    const std::string keyFile = config.File("Halvora/Halvora Enterprise/secret.key");
+    struct stat info {};
+    ASSERT_EQ(::stat(keyFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    FileSecretKey key(keyFile);
+    SecretBox box(key);
+    const std::pair<const char*, const char*> projects[] = {{"Index", "s3cret"}, {"_b.htm", "from stdin"}};
+    for (const auto& [file, password] : projects) {
+        const std::string stored =
+            IniFile(dir.File("data/domains/projects/example.com/" + std::string(file) + ".zro"))
+                .ReadString(file, "password", "");
+        EXPECT_TRUE(SecretBox::IsSealed(stored)) << file;
+        EXPECT_EQ(box.Open(stored), password);
+    }
+}
+
+} // namespace
