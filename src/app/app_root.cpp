@@ -149,6 +149,7 @@ void AppRoot::Wire()
             showWindow(m_newProject.get());
     });
     form.RegisterAction(Action::HelpFiles, [this, showWindow] { showWindow(m_help.get()); });
+    ui::WireSiteImport(*m_importMonitor, *m_workspace, *m_dialogs);
 }
 
 } // namespace halvora::app

@@ -42,9 +42,10 @@ QWidget* FindControl(QWidget* window, const QString& name)
         return nullptr;
     if (window->objectName().compare(name, Qt::CaseInsensitive) == 0)
         return window;
+    // Only this window's own controls: the secondary windows are children of the main window.
     const auto children = window->findChildren<QWidget*>();
     for (QWidget* child : children)
-        if (child->objectName().compare(name, Qt::CaseInsensitive) == 0)
+        if (child->window() == window->window() && child->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return child;
     return nullptr;
 }
@@ -55,7 +56,7 @@ void ApplyCaptionsByName(QWidget* window, const std::function<bool(const QString
     std::vector<QWidget*> controls;
     const auto children = window->findChildren<QWidget*>();
     for (QWidget* child : children) {
-        if (child->objectName().isEmpty() || child->isWindow())
+        if (child->objectName().isEmpty() || child->window() != window->window())
             continue;
         names.push_back(child->objectName().toStdString());
         controls.push_back(child);
