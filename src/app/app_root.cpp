@@ -157,6 +157,7 @@ void AppRoot::Wire()
     form.RegisterAction(Action::HelpFiles, [this, showWindow] { showWindow(m_help.get()); });
     ui::WireReports(form, *m_workspace);
     WireProjects();
+    ui::WireSiteImport(*m_importMonitor, *m_workspace, *m_dialogs);
 }
 
 // The project editor, the deletions and the hand-over between the wizards.

@@ -35,6 +35,7 @@ const std::map<std::string, Command>& Commands()
         {"list", halvora::cli::RunList},
         {"add", halvora::cli::RunAdd},
         {"engines", halvora::cli::RunEngines},
+        {"import", halvora::cli::RunImport},
     };
     return commands;
 }

@@ -12,11 +12,12 @@ namespace halvora::ui {
 // line edits, windows). Returns false for a control of another kind.
 bool SetControlText(QWidget* control, const QString& text);
 
-// Finds a control of `window` (the window itself included) by name, without regard to case.
+// Finds a control of `window` (the window itself included, the windows it owns left out) by name,
+// without regard to case.
 QWidget* FindControl(QWidget* window, const QString& name);
 
-// The by-name caption pass: every control of `window` whose name is a key of the message table gets
-// that row's text. `skip` may hold controls back.
+// The by-name caption pass: every control of `window` (not of the windows it owns) whose name is a
+// key of the message table gets that row's text. `skip` may hold controls back.
 void ApplyCaptionsByName(QWidget* window, const std::function<bool(const QString&)>& skip = {});
 
 // Sets the caption of the named control, or the text of panel `panel` (0-based) of a named panel

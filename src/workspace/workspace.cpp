@@ -127,6 +127,61 @@ void Workspace::LoadProject()
     NotifyChanged();
 }
 
+namespace {
+bool NameBefore(const std::string& a, const std::string& b)
+{
+    return AsciiLower(a) < AsciiLower(b);
+}
+} // namespace
+
+bool Workspace::ProjectListed(std::string_view domain, std::string_view name) const
+{
+    if (m_selectedDomain >= 0 && m_currentDomain == domain)
+        return std::any_of(m_projects.begin(), m_projects.end(),
+                           [&](const ProjectListEntry& entry) { return entry.name == name; });
+    const std::vector<std::string> stored = m_store.ReadProjectList(domain);
+    return std::find(stored.begin(), stored.end(), name) != stored.end();
+}
+
+void Workspace::AddProject(std::string_view domain, const IntakeRecord& values)
+{
+    const std::string& name = values.projectName;
+    if (m_selectedDomain >= 0 && m_currentDomain == domain) {
+        std::vector<std::string> names;
+        names.reserve(m_projects.size() + 1);
+        for (const ProjectListEntry& entry : m_projects)
+            names.push_back(entry.name);
+        const auto at = std::upper_bound(names.begin(), names.end(), name, NameBefore);
+        const auto index = at - names.begin();
+        names.insert(at, name);
+        m_store.CreateProjectFile(domain, names, values);
+        m_projects.insert(m_projects.begin() + index, ProjectListEntry{name, false});
+        m_selectedProject = static_cast<int>(index);
+        LoadProject();
+        return;
+    }
+    std::vector<std::string> names = m_store.ReadProjectList(domain);
+    names.insert(std::upper_bound(names.begin(), names.end(), name, NameBefore), name);
+    m_store.CreateProjectFile(domain, names, values);
+}
+
+bool Workspace::SelectProjectByName(std::string_view domain, std::string_view name)
+{
+    if (m_selectedDomain < 0 || m_currentDomain != domain) {
+        const auto listed = std::find(m_domains.begin(), m_domains.end(), domain);
+        if (listed == m_domains.end())
+            return false;
+        SelectDomain(static_cast<int>(listed - m_domains.begin()));
+    }
+    for (std::size_t i = 0; i < m_projects.size(); ++i) {
+        if (m_projects[i].name == name) {
+            SelectProject(static_cast<int>(i));
+            return true;
+        }
+    }
+    return false;
+}
+
 void Workspace::SetSubmissionActive(bool active)
 {
     m_submissionActive = active;
@@ -219,23 +274,8 @@ void Workspace::AddProject(const IntakeRecord& values)
 {
     if (m_selectedDomain < 0 || m_domains.empty())
         throw PlatformError("There is no domain to add the project \"" + values.projectName + "\" to.");
-    std::vector<ProjectListEntry> projects = m_projects;
-    projects.push_back({values.projectName, false});
-    std::stable_sort(projects.begin(), projects.end(), [](const ProjectListEntry& a, const ProjectListEntry& b) {
-        return AsciiLower(a.name) < AsciiLower(b.name);
-    });
-    std::vector<std::string> names;
-    for (const ProjectListEntry& entry : projects)
-        names.push_back(entry.name);
-    m_store.CreateProjectFile(m_currentDomain, names, values);
-    m_projects = std::move(projects);
-    // The new line: the last one of that name (an older line of the same name comes first).
-    int selected = -1;
-    for (std::size_t i = 0; i < m_projects.size(); ++i)
-        if (m_projects[i].name == values.projectName)
-            selected = static_cast<int>(i);
-    m_selectedProject = selected;
-    LoadProject();
+    const std::string domain = m_currentDomain;
+    AddProject(domain, values);
 }
 
 // ---- Project editor ----

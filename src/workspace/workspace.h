@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,20 @@ public:
     const std::string& CurrentProjectFile() const { return m_currentProjectFile; }
     // The fields of the project loaded last.
     const ProjectRecord& CurrentProject() const { return m_currentProject; }
+
+    // --- Projects added by the wizards and the site import.
+    // Whether `domain`'s project list holds `name` (whole line, case-sensitive): the list on screen
+    // for the current domain, the stored list for any other.
+    bool ProjectListed(std::string_view domain, std::string_view name) const;
+    // Puts `values.projectName` into `domain`'s project list in its sorted place and creates the
+    // project file (ProjectStore::CreateProjectFile). For the current domain the list on screen gets
+    // it and the new project is selected and loaded; the stored list of any other domain is updated
+    // without touching the screen, so that a domain chosen meanwhile in the main window never gets
+    // another domain's project. Throws PlatformError when a name is refused or a write fails.
+    void AddProject(std::string_view domain, const IntakeRecord& values);
+    // Selects a listed project, selecting its domain first when it is not the current one. False
+    // when the domain or the project is not listed.
+    bool SelectProjectByName(std::string_view domain, std::string_view name);
 
     // Whether a submission run is active (its 100 ms timer runs); the database commands are refused
     // then. The run sets it.

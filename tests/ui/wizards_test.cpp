@@ -294,6 +294,7 @@ void WizardsTest::spiderOptionsFollowTheChoice()
     QVERIFY(!spider->isEnabled());
 
     // Without an import the domain is added and the user is told.
+    root.GetWorkspace().SetImportStarter({});
     Fill(wizard, Contact(QStringLiteral("http://a.com/")));
     QVERIFY(GoToStep2(wizard));
     TDialog97::ClearCalls();

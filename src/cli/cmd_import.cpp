@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/cli.h"
+#include "core/clock.h"
+#include "core/dialogs.h"
+#include "core/secret.h"
+#include "core/text.h"
+#include "intake/import.h"
+#include "platform/curl_http_client.h"
+#include "platform/curl_multi.h"
+#include "store/url.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <optional>
+#include <ostream>
+
+namespace halvora::cli {
+
+namespace {
+
+constexpr const char* kUsage
+    = "usage: duzuzidur-cli [--appdir DIR] import URL [--max-pages N] [--levels N] [--extensions TEXT]\n"
+      "                     [--mode addspidered|justspider] [--category TEXT] [--first TEXT] [--last TEXT]\n"
+      "                     [--email TEXT] [--alt-email TEXT] [--company TEXT] [--address1 TEXT]\n"
+      "                     [--address2 TEXT] [--city TEXT] [--state TEXT] [--zip TEXT] [--country TEXT]\n"
+      "                     [--phone TEXT] [--fax TEXT] [--password TEXT]\n";
+
+// No one to ask: questions are answered Cancel, errors go to the error stream.
+class StreamDialogs final : public Dialogs {
+public:
+    explicit StreamDialogs(std::ostream& err) : m_err(err) { }
+    int Execute(const std::string& message, DialogType, DialogButtons, int) override
+    {
+        m_err << "duzuzidur-cli: " << message << "\n";
+        return ResultCancel;
+    }
+    void ShowError(const std::string& message) override { m_err << "duzuzidur-cli: " << message << "\n"; }
+    std::optional<std::string> ChooseOpenFile(const std::string&, const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&, const std::string&) override
+    {
+        return std::nullopt;
+    }
+    void OpenWithDesktop(const std::string&) override { }
+
+private:
+    std::ostream& m_err;
+};
+
+// The text of a tree line without its markup.
+std::string PlainText(std::string_view line)
+{
+    std::string text;
+    bool inTag = false;
+    for (const char c : line) {
+        if (c == '<')
+            inTag = true;
+        else if (c == '>')
+            inTag = false;
+        else if (!inTag)
+            text += c;
+    }
+    for (const auto& [entity, character] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&quot;", "\""},
+                                            std::pair{"&#39;", "'"}, std::pair{"&amp;", "&"}})
+        text = ReplaceAll(text, entity, character);
+    return text;
+}
+
+bool IsWholeNumber(const std::string& text)
+{
+    long long value = 0;
+    return ParseDecimal(text, value) && value >= 0;
+}
+
+} // namespace
+
+// Imports a site as the New Domain wizard does with "Add Project and Import all pages": the
+// domain is added first when it is not listed, then the import runs to its end. Prints every
+// entry's address and final status line.
+int RunImport(Context& context)
+{
+    std::vector<std::string> args = context.args;
+    ImportRequest request;
+    request.mode = importmode::kAddSpidered;
+    IntakeRecord& contact = request.contact;
+    try {
+        TakeOption(args, "--max-pages", request.maxPages);
+        TakeOption(args, "--levels", request.levelsDeep);
+        TakeOption(args, "--extensions", request.extensions);
+        TakeOption(args, "--mode", request.mode);
+        const std::pair<const char*, std::string*> fields[] = {
+            {"--category", &contact.category},
+            {"--first", &contact.firstName},
+            {"--last", &contact.lastName},
+            {"--email", &contact.email},
+            {"--alt-email", &contact.altEmail},
+            {"--company", &contact.company},
+            {"--address1", &contact.address1},
+            {"--address2", &contact.address2},
+            {"--city", &contact.city},
+            {"--state", &contact.state},
+            {"--zip", &contact.zip},
+            {"--country", &contact.country},
+            {"--phone", &contact.phone},
+            {"--fax", &contact.fax},
+            {"--password", &contact.password},
+        };
+        for (const auto& [name, field] : fields)
+            TakeOption(args, name, *field);
+    } catch (const std::invalid_argument& error) {
+        context.err << "duzuzidur-cli: " << error.what() << "\n" << kUsage;
+        return 2;
+    }
+    if (args.size() != 1 || args.front().starts_with("--")) {
+        context.err << kUsage;
+        return 2;
+    }
+    if (request.mode != importmode::kAddSpidered && request.mode != importmode::kJustSpider) {
+        context.err << "duzuzidur-cli: --mode must be addspidered or justspider\n";
+        return 2;
+    }
+    if (!IsWholeNumber(request.maxPages) || !IsWholeNumber(request.levelsDeep)) {
+        context.err << "duzuzidur-cli: --max-pages and --levels take a whole number\n";
+        return 2;
+    }
+    request.startUrl = args.front();
+    const std::string domain = DomainFromUrl(request.startUrl);
+    if (const std::string problem = CheckDomainName(domain, context.appDir); !problem.empty()) {
+        context.err << "duzuzidur-cli: " << problem << "\n";
+        return 1;
+    }
+
+    int argc = 1;
+    char name[] = "duzuzidur-cli";
+    char* argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    // The program's own key for protected texts, so that it can read the passwords stored here.
+    QCoreApplication::setApplicationName(QStringLiteral("Halvora Enterprise"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Halvora"));
+    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (!contact.password.empty())
+        QDir().mkpath(configDir);
+    FileSecretKey key(QDir(configDir).filePath(QStringLiteral("secret.key")).toStdString());
+
+    CurlMulti multi;
+    const SystemClock clock;
+    const DateTexts dates;
+    StreamDialogs dialogs(context.err);
+    Workspace::Services services;
+    services.appDir = context.appDir;
+    services.clock = &clock;
+    services.dates = &dates;
+    services.secretKey = &key;
+    services.dialogs = &dialogs;
+    services.newHttpClient
+        = [&multi]() -> std::unique_ptr<HttpClient> { return std::make_unique<CurlHttpClient>(multi); };
+    Workspace workspace(std::move(services));
+
+    workspace.LoadAtStart();
+    auto listed = [&workspace, &domain] {
+        const std::vector<std::string>& domains = workspace.DomainList();
+        return std::find(domains.begin(), domains.end(), domain) - domains.begin();
+    };
+    if (listed() == static_cast<long>(workspace.DomainList().size())) {
+        std::vector<std::string> domains = workspace.DomainList();
+        domains.push_back(domain);
+        Workspace::SortNames(domains);
+        workspace.Store().StoreDomainList(domains, domain);
+        workspace.LoadAtStart();
+    }
+    workspace.SelectDomain(static_cast<int>(listed()));
+
+    auto client = workspace.NewHttpClient();
+    SiteImport import(workspace, *client);
+    std::optional<SiteImport::Outcome> outcome;
+    import.SetEndedHandler([&outcome](SiteImport::Outcome ended) {
+        outcome = ended;
+    QCoreApplication::quit();
+});
+    import.SetErrorHandler([&dialogs](const std::string& message) { dialogs.ShowError(message);
+    });
+    import.Start(request);
+    if (!outcome)
+        QCoreApplication::exec();
+
+    for (const ImportEntry& entry : import.Entries())
+        context.out << entry.url << "\n  " << PlainText(import.Tree().Text(entry.status)) << "\n";
+    if (outcome != SiteImport::Outcome::Finished) {
+        context.err << "duzuzidur-cli: the import did not finish\n";
+        return 1;
+    }
+    return 0;
+    }
+
+    } // namespace halvora::cli

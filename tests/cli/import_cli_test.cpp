@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// `duzuzidur-cli import` run as a user runs it, against a small site on 127.0.0.1.
+#include "core/secret.h"
+#include "support/temp_dir.h"
+#include "support/test_http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace halvora;
+using test::ScriptedReply;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+struct ImportCli : ::testing::Test {
+    test::TestHttpServer server;
+    test::TempDir dir;
+
+    ImportCli()
+    {
+        dir.MakeInstallation();
+        server.SetReply("/",
+                        ScriptedReply::Ok("<title>Home</title><a href=\"a.htm\"><a href=\"sub/b.htm\">"
+                                          "<a href=\"http://elsewhere.test/x.htm\">"));
+        server.SetReply("/a.htm", ScriptedReply::Ok("<title>Page A</title><meta name=\"keywords\" content=\"k\">"));
+        server.SetReply("/sub/b.htm", ScriptedReply::Ok("<title>B</title>"));
+    }
+
+    // Runs the command with the user's configuration folder inside the temp folder.
+    Result Run(const std::string& arguments) const
+    {
+        const std::string command = "XDG_CONFIG_HOME='" + dir.File("config") + "' '" + HALVORA_CLI + "' --appdir '"
+            + dir.Path() + "' " + arguments + " 2>'" + dir.File("stderr.txt") + "'";
+        Result result;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return result;
+        std::array<char, 4096> buffer{};
+        std::size_t read = 0;
+        while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            result.out.append(buffer.data(), read);
+        const int status = ::pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.err = dir.Read("stderr.txt");
+        return result;
+    }
+};
+
+TEST_F(ImportCli, ImportsASiteAsProjectsOfItsDomain)
+{
+    const std::string home = server.Url("/");
+    Result result = Run("import " + home
+                        + " --max-pages 5 --levels 1 --category Business --first Ann --last Lee "
+                          "--email ann@example.com --alt-email a2@example.com --city Oslo "
+                          "--password 'se cret'");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              home + "\n  Status: OK Succesfully added new project\n" + home
+                  + "a.htm\n  Status: OK Succesfully added new project\n");
+    EXPECT_EQ(dir.Read("data/domains/domains.zro"), "[Domains]\r\nCount=1\r\n\r\n[List]\r\n127.0.0.1\r\n\r\n");
+    EXPECT_EQ(dir.Read("data/domains/127.0.0.1.zro"), "[Session]\r\nCount=2\r\n\r\n[List]\r\n/a.htm\r\nIndex\r\n\r\n");
+    const std::string project = dir.Read("data/domains/projects/127.0.0.1/_a.htm.zro");
+    for (const std::string& line : std::vector<std::string>{
+             "title=Page A", "key1=k", "catagory=Business", "name=Ann", "last=Lee", "email=ann@example.com",
+             "alt_email=a2@example.com", "city=Oslo", "password=" + std::string(SecretBox::kMarker)})
+        EXPECT_NE(project.find("\r\n" + line), std::string::npos) << line << "\n" << project;
+    EXPECT_EQ(project.find("se cret"), std::string::npos);
+
+    // Again, to a domain that is listed now: the pages are offered for an update.
+    result = Run("import " + home + " --max-pages 2 --levels 1 --mode justspider");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+              home + "\n  Status: OK Project already exists. Update it?\n" + home
+                  + "a.htm\n  Status: OK Project already exists. Update it?\n");
+    EXPECT_EQ(dir.Read("data/domains/domains.zro"), "[Domains]\r\nCount=1\r\n\r\n[List]\r\n127.0.0.1\r\n\r\n");
+
+    // Only spidered: the deeper page is offered to be added.
+    result = Run("import " + home + " --max-pages 3 --mode justspider");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find(home + "sub/b.htm\n  Status: OK Add to projects\n"), std::string::npos) << result.out;
+}
+
+TEST_F(ImportCli, RefusesWrongArguments)
+{
+    const std::string home = server.Url("/");
+    for (const std::string& arguments :
+         std::vector<std::string>{"import", "import " + home + " --mode all", "import " + home + " --max-pages many",
+                                  "import " + home + " --levels", "import " + home + " " + home}) {
+        const Result result = Run(arguments);
+        EXPECT_EQ(result.status, 2) << arguments;
+        EXPECT_EQ(result.out, "") << arguments;
+        EXPECT_NE(result.err.find("duzuzidur-cli"), std::string::npos) << arguments;
+    }
+    EXPECT_EQ(server.Requests().size(), 0u);
+    EXPECT_FALSE(dir.Exists("data/domains/domains.zro"));
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The site import with the program's HTTP client against a small site on 127.0.0.1.
+#include "intake/import.h"
+#include "platform/curl_http_client.h"
+#include "platform/curl_multi.h"
+#include "support/manual_clock.h"
+#include "support/temp_dir.h"
+#include "support/test_http_server.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace halvora;
+using test::ScriptedReply;
+
+namespace {
+
+bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer wake;
+    wake.start(5);
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// The site: the start page links to pages of levels 1 to 3, one of them twice, and to addresses
+// that are never added (a query, a directory, another extension, capitals).
+const char* const kHome = "<title>Home</title>"
+                          "<a href=\"a.htm\">A</a> <a href=\"a.htm\">A again</a> <a href=\"b.php\">B</a>"
+                          "<a href=\"sub/c.htm\">C</a> <a href=\"sub/deeper/d.htm\">D</a> <a href=\"e.htm?x=1\">E</a>"
+                          "<a href=\"dir/\">dir</a> <a href=\"f.jsp\">F</a> <a href=\"G.HTM\">G</a>";
+const char* const kPageA = "<title>Page A</title><meta name=\"description\" content=\"About A\">"
+                           "<meta name=\"keywords\" content=\"a,b\"><a href=\"sub/c.htm\"><a href=\"/\">";
+
+struct NetImport : ::testing::Test {
+    test::TestHttpServer server;
+    test::TempDir dir;
+    test::ManualClock clock;
+    DateTexts dates;
+    test::FixedSecretKey key;
+    std::unique_ptr<Workspace> workspace;
+    CurlMulti multi;
+    std::unique_ptr<CurlHttpClient> client;
+    std::unique_ptr<SiteImport> import;
+    std::optional<SiteImport::Outcome> outcome;
+    const std::string domain = "127.0.0.1";
+
+    NetImport()
+    {
+        dir.MakeInstallation();
+        Workspace::Services services;
+        services.appDir = dir.Path();
+        services.clock = &clock;
+        services.dates = &dates;
+        services.secretKey = &key;
+        workspace = std::make_unique<Workspace>(std::move(services));
+        workspace->Store().StoreDomainList({domain}, domain);
+        workspace->LoadAtStart();
+        client = std::make_unique<CurlHttpClient>(multi);
+        import = std::make_unique<SiteImport>(*workspace, *client);
+        import->SetEndedHandler([this](SiteImport::Outcome ended) { outcome = ended;
+    });
+
+    server.SetReply("/", ScriptedReply::Ok(kHome));
+    server.SetReply("/a.htm", ScriptedReply::Ok(kPageA));
+    server.SetReply("/b.php", ScriptedReply::Ok("<title>B</title>"));
+    ScriptedReply chunked = ScriptedReply::Ok("<a href=\"deeper/d.htm\"><a href=\"../a.htm\">");
+    chunked.chunked = true;
+    chunked.chunkSize = 7;
+    server.SetReply("/sub/c.htm", chunked);
+    server.SetReply("/sub/deeper/d.htm", ScriptedReply::Ok("<title>D</title>"));
+} ~NetImport() override
+{
+    import.reset();
+    client.reset();
+}
+
+ImportRequest Request(const std::string& path, std::string_view mode, std::string maxPages = "20",
+                      std::string levels = "2", std::string extensions = "All") const
+{
+    ImportRequest request;
+    request.startUrl = server.Url(path);
+    request.mode = mode;
+    request.maxPages = std::move(maxPages);
+    request.levelsDeep = std::move(levels);
+    request.extensions = std::move(extensions);
+    request.contact.category = "Business";
+    request.contact.firstName = "Ann";
+    request.contact.lastName = "Lee";
+    request.contact.email = "ann@example.com";
+    return request;
+}
+
+// Runs an import to its end.
+void Run(const ImportRequest& request)
+{
+    outcome.reset();
+    import->Start(request);
+    ASSERT_TRUE(RunUntil([this] { return outcome.has_value(); }));
+}
+
+std::vector<std::string> EntryPaths() const
+{
+    std::vector<std::string> paths;
+    for (const ImportEntry& entry : import->Entries())
+        paths.push_back(entry.url.substr(server.Url("").size()));
+    return paths;
+}
+std::string Status(std::size_t entry) const
+{
+    return import->Tree().Text(import->Entries().at(entry).status);
+}
+std::string ProjectFile(const std::string& file) const
+{
+    return dir.Read("data/domains/projects/" + domain + "/" + file + ".zro");
+}
+std::vector<std::string> ProjectNames() const
+{
+    std::vector<std::string> names;
+    for (const ProjectListEntry& entry : workspace->ProjectList())
+        names.push_back(entry.name);
+    return names;
+}
+};
+
+TEST_F(NetImport, TheSpiderOptionsLimitTheCrawl)
+{
+    struct Case {
+        const char* maxPages;
+        const char* levels;
+        const char* extensions;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {"1", "2", "All", {"/"}},
+        {"20", "2", "All", {"/", "/a.htm", "/b.php", "/sub/c.htm"}},
+        {"20", "3", "All", {"/", "/a.htm", "/b.php", "/sub/c.htm", "/sub/deeper/d.htm"}},
+        {"20", "2", ".php", {"/", "/b.php"}},
+        {"3", "2", "All", {"/", "/a.htm", "/b.php"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.maxPages) + " pages, " + c.levels + " levels, " + c.extensions);
+        const std::size_t before = server.Requests().size();
+        Run(Request("/", importmode::kJustSpider, c.maxPages, c.levels, c.extensions));
+        EXPECT_EQ(outcome, SiteImport::Outcome::Finished);
+        EXPECT_EQ(import->Log().back(), "Import Finished");
+        EXPECT_FALSE(import->StopEnabled());
+        EXPECT_EQ(EntryPaths(), c.paths);
+        // Every entry was fetched once, and nothing else.
+        EXPECT_EQ(server.Requests().size() - before, c.paths.size());
+        EXPECT_EQ(import->FoundCount(), static_cast<int>(c.paths.size()));
+        EXPECT_EQ(import->SpideredCount(), static_cast<int>(c.paths.size()));
+    }
+    EXPECT_TRUE(ProjectNames().empty());
+}
+
+TEST_F(NetImport, AddsEveryPageThatAnswersOkAndFollowsTheLinksOfOneThatDoesNot)
+{
+    server.SetReply("/", ScriptedReply::Status("HTTP/1.1 200 Fine", {}, kHome));
+    Run(Request("/", importmode::kAddSpidered));
+    ASSERT_EQ(EntryPaths(), (std::vector<std::string>{"/", "/a.htm", "/b.php", "/sub/c.htm"}));
+    EXPECT_EQ(Status(0), "Status: <b>Fine Failed to add project</b>");
+    EXPECT_EQ(Status(1), "Status: <b>OK Succesfully added new project</b>");
+    const ImportEntry& a = import->Entries()[1];
+    EXPECT_EQ(import->Tree().Text(a.level), "Level: 1");
+    EXPECT_EQ(import->Tree().Text(a.title), "Title: Page A");
+    EXPECT_EQ(import->Tree().Text(a.description), "Description: About A");
+    EXPECT_EQ(import->Tree().Text(a.keywords), "Keywords: a,b");
+    EXPECT_EQ(import->Tree().Text(import->Entries()[3].level), "Level: 2");
+    EXPECT_EQ(import->Tree().Text(import->Entries()[3].title), "Title:");
+
+    EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"/a.htm", "/b.php", "/sub/c.htm"}));
+    EXPECT_EQ(workspace->Store().ReadProjectList(domain), ProjectNames());
+    EXPECT_EQ(ProjectFile("_a.htm"),
+              "[_a.htm]\r\nurl=" + server.Url("/a.htm")
+                  + "\r\ntitle=Page A\r\nemail=ann@example.com\r\nalt_email=\r\ndescription=About A\r\n"
+                    "catagory=Business\r\nname=Ann\r\nlast=Lee\r\ncompany=\r\naddress1=\r\naddress2=\r\ncountry=\r\n"
+                    "city=\r\nstate=\r\nphone=\r\nfax=\r\nzip=\r\nkey1=a,b\r\npassword=\r\nsubmitcustom=0\r\n"
+                    "submitengines=-1\r\nsubmitffa=-1\r\nsubmitnetworks=-1\r\ngenreport=-1\r\n\r\n");
+
+    // The page changed: a second import offers to update the project.
+    server.SetReply("/a.htm", ScriptedReply::Ok("<title>Page A, new</title><meta name=\"keywords\" content=\"c\">"));
+    Run(Request("/a.htm", importmode::kAddSpidered, "1"));
+    ASSERT_EQ(EntryPaths(), std::vector<std::string>{"/a.htm"});
+    EXPECT_EQ(Status(0),
+              "Status: <b>OK Project already exists.</b> <a href=\"update\" value=\"" + server.Url("/a.htm")
+                  + "\">Update it?</a>");
+    workspace->SelectProject(2);
+    import->ParamTreeview1ParamClick(import->Entries()[0].status, "update");
+    EXPECT_EQ(Status(0), SiteImport::kProjectUpdated);
+    EXPECT_EQ(workspace->CurrentProjectFile(), "_a.htm");
+    EXPECT_EQ(workspace->CurrentProject().title, "Page A, new");
+    EXPECT_EQ(workspace->CurrentProject().description, "");
+    EXPECT_EQ(workspace->CurrentProject().keywords, "c");
+    EXPECT_EQ(workspace->CurrentProject().firstName, "Ann");
+    EXPECT_EQ(ProjectNames().size(), 3u);
+}
+
+TEST_F(NetImport, PagesAreAddedByHandWhenOnlySpidered)
+{
+    Run(Request("/", importmode::kJustSpider, "2"));
+    ASSERT_EQ(EntryPaths(), (std::vector<std::string>{"/", "/a.htm"}));
+    EXPECT_EQ(Status(1),
+              "Status: <b>OK</b> <a href=\"add\" value=\"" + server.Url("/a.htm") + "\">Add to projects</a>");
+    EXPECT_TRUE(ProjectNames().empty());
+
+    const HtmlTree::NodeId status = import->Entries()[1].status;
+    import->ParamTreeview1ParamClick(status, "add");
+    EXPECT_EQ(Status(1), SiteImport::kProjectAdded);
+    EXPECT_EQ(ProjectNames(), std::vector<std::string>{"/a.htm"});
+    EXPECT_EQ(workspace->CurrentProject().title, "Page A");
+    EXPECT_EQ(workspace->CurrentProject().keywords, "a,b");
+
+    // An "add" for a project that is listed changes nothing.
+    workspace->Store().WriteProjectField(domain, "_a.htm", "_a.htm", "Edited", "title");
+    const std::string before = ProjectFile("_a.htm");
+    import->ParamTreeview1ParamClick(status, "add");
+    EXPECT_EQ(ProjectFile("_a.htm"), before);
+    EXPECT_EQ(ProjectNames(), std::vector<std::string>{"/a.htm"});
+}
+
+TEST_F(NetImport, StopDuringTheThirdPageHandlesItAndFetchesNoMore)
+{
+    std::string links;
+    for (int i = 1; i <= 4; ++i) {
+        links += "<a href=\"p" + std::to_string(i) + ".htm\">";
+        server.SetReply("/p" + std::to_string(i) + ".htm", ScriptedReply::Ok("<title>P</title>"));
+    }
+    server.SetReply("/", ScriptedReply::Ok(links));
+    ScriptedReply slow = ScriptedReply::Ok("<title>Slow</title>");
+    slow.delayMs = 3000;
+    server.SetReply("/p2.htm", slow);
+
+    outcome.reset();
+    import->Start(Request("/", importmode::kAddSpidered));
+    ASSERT_TRUE(RunUntil([this] { return server.RequestCount("/p2.htm") == 1; }));
+    EXPECT_EQ(import->SpideredCount(), 2);
+    import->Button1Click();
+    EXPECT_FALSE(import->StopEnabled());
+    ASSERT_TRUE(RunUntil([this] { return outcome.has_value(); }, 2000));
+
+    EXPECT_EQ(outcome, SiteImport::Outcome::Stopped);
+    EXPECT_EQ(import->Log().back(), "Import Stopped");
+    EXPECT_EQ(Status(2), "Status: <b>Aborted Failed to add project</b>");
+    EXPECT_EQ(import->Tree().Text(import->Entries()[2].level), "Level: 1");
+    EXPECT_EQ(Status(3), SiteImport::kWaiting);
+    EXPECT_EQ(Status(4), SiteImport::kWaiting);
+    EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"/p1.htm", "Index"}));
+    RunUntil([] { return false; }, 200);
+    EXPECT_EQ(server.Requests().size(), 3u);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,301 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The import against scripted replies: what the tree, the log and the files show. The crawl over
+// a real server is tested in tests/net.
+#include "intake/import.h"
+#include "support/fake_http.h"
+#include "support/manual_clock.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+using namespace halvora;
+using test::FakeReply;
+
+namespace {
+
+struct ImportFixture : ::testing::Test {
+    test::TempDir dir;
+    test::ManualClock clock;
+    DateTexts dates;
+    test::FixedSecretKey key;
+    std::unique_ptr<Workspace> workspace;
+    test::FakeHttp client;
+    std::unique_ptr<SiteImport> import;
+    std::map<std::string, FakeReply> site;
+    std::vector<SiteImport::Outcome> outcomes;
+    std::vector<std::string> errors;
+
+    ImportFixture()
+    {
+        dir.MakeInstallation();
+        Workspace::Services services;
+        services.appDir = dir.Path();
+        services.clock = &clock;
+        services.dates = &dates;
+        services.secretKey = &key;
+        workspace = std::make_unique<Workspace>(std::move(services));
+        AddDomains({"site.test"});
+        import = std::make_unique<SiteImport>(*workspace, client);
+        import->SetEndedHandler([this](SiteImport::Outcome outcome) { outcomes.push_back(outcome);
+    });
+        import->SetErrorHandler([this](const std::string& message) { errors.push_back(message); });
+}
+
+void AddDomains(const std::vector<std::string>& domains)
+{
+    for (std::size_t i = 0; i < domains.size(); ++i)
+        workspace->Store().StoreDomainList({domains.begin(), domains.begin() + static_cast<long>(i) + 1}, domains[i]);
+    workspace->LoadAtStart();
+}
+
+static ImportRequest Request(std::string startUrl, std::string_view mode = importmode::kAddSpidered,
+                             std::string maxPages = "20", std::string levels = "2")
+{
+    ImportRequest request;
+    request.startUrl = std::move(startUrl);
+    request.mode = mode;
+    request.maxPages = std::move(maxPages);
+    request.levelsDeep = std::move(levels);
+    request.contact.category = "Business";
+    request.contact.firstName = "Ann";
+    request.contact.email = "ann@site.test";
+    return request;
+}
+
+void Page(const std::string& url, std::string body)
+{
+    site[url] = FakeReply::Of(200, "OK", std::move(body));
+}
+
+// Answers every request from the site (others get "404 Not Found") until none is in flight.
+void Serve(int limit = 100)
+{
+    while (client.Busy() && limit-- > 0) {
+        const auto page = site.find(client.LastRequest().url);
+        client.Reply(page != site.end() ? page->second : FakeReply::Of(404, "Not Found"));
+    }
+}
+
+std::vector<std::string> EntryUrls() const
+{
+    std::vector<std::string> urls;
+    for (const ImportEntry& entry : import->Entries())
+        urls.push_back(entry.url);
+    return urls;
+}
+std::string Line(HtmlTree::NodeId node) const
+{
+    return import->Tree().Text(node);
+}
+std::string Status(std::size_t entry) const
+{
+    return Line(import->Entries().at(entry).status);
+}
+std::string ProjectFile(const std::string& domain, const std::string& file) const
+{
+    return dir.Read("data/domains/projects/" + domain + "/" + file + ".zro");
+}
+}
+;
+
+TEST_F(ImportFixture, PageTextIsEscapedInTheTreeAndWrittenOnOneLine)
+{
+    Page("http://site.test/fish&chips.htm",
+         "<title><b>Fish & Chips</b>\r\nShop</title>"
+         "<meta name=\"description\" content=\"5 < 6 & more\tfresh\">"
+         "<meta name=\"keywords\" content=\"fish,\nchips\">");
+    import->Start(Request("http://site.test/fish&chips.htm", importmode::kJustSpider));
+    Serve();
+
+    const ImportEntry& entry = import->Entries().at(0);
+    EXPECT_EQ(Line(entry.node), "http://site.test/fish&amp;chips.htm");
+    EXPECT_EQ(Line(entry.title), "Title: &lt;b&gt;Fish &amp; Chips&lt;/b&gt;\r\nShop");
+    EXPECT_EQ(Line(entry.description), "Description: 5 &lt; 6 &amp; more\tfresh");
+    EXPECT_EQ(Line(entry.keywords), "Keywords: fish,\nchips");
+    EXPECT_EQ(Status(0),
+              "Status: <b>OK</b> <a href=\"add\" value=\"http://site.test/fish&amp;chips.htm\">"
+              "Add to projects</a>");
+
+    import->ParamTreeview1ParamClick(entry.status, "add");
+    EXPECT_EQ(Status(0), SiteImport::kProjectAdded);
+    const std::string file = ProjectFile("site.test", "_fish&chips.htm");
+    EXPECT_NE(file.find("\r\ntitle=<b>Fish & Chips</b>  Shop\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\r\ndescription=5 < 6 & more fresh\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\r\nkey1=fish, chips\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("\r\nurl=http://site.test/fish&chips.htm\r\n"), std::string::npos) << file;
+}
+
+TEST_F(ImportFixture, TheLogKeepsItsLast30LinesAndTheCountersFollowTheCrawl)
+{
+    std::string links;
+    for (int i = 1; i <= 9; ++i) {
+        links += "<a href=\"p" + std::to_string(i) + ".htm\">";
+        Page("http://site.test/p" + std::to_string(i) + ".htm", "");
+    }
+    Page("http://site.test/", links);
+    import->Start(Request("http://site.test/", importmode::kJustSpider));
+    EXPECT_TRUE(import->StopEnabled());
+    EXPECT_EQ(import->FoundCount(), 1);
+    EXPECT_EQ(import->SpideredCount(), 0);
+    client.Reply(site["http://site.test/"]);
+    EXPECT_EQ(import->FoundCount(), 10);
+    EXPECT_EQ(import->SpideredCount(), 1);
+    EXPECT_EQ(Status(1), SiteImport::kConnecting);
+    EXPECT_EQ(Status(2), SiteImport::kWaiting);
+    Serve();
+
+    ASSERT_EQ(outcomes, std::vector{SiteImport::Outcome::Finished});
+    EXPECT_FALSE(import->StopEnabled());
+    EXPECT_EQ(import->FoundCount(), 10);
+    EXPECT_EQ(import->SpideredCount(), 10);
+    // Ten pages of four lines each and the end: the first 11 are gone.
+    ASSERT_EQ(import->Log().size(), SiteImport::kLogLines);
+    EXPECT_EQ(import->Log().front(), "Complete");
+    EXPECT_EQ(import->Log()[1], "Connecting....");
+    EXPECT_EQ(import->Log()[2], "Extracting Urls");
+    EXPECT_EQ(import->Log().back(), "Import Finished");
+}
+
+TEST_F(ImportFixture, EmptyOrWrongNumbersUseTheirDefaultsAndSaySo)
+{
+    struct Case {
+        const char* maxPages;
+        const char* levels;
+        int expectedPages;
+        int expectedLevels;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"", "3", 1, 3, {"\"Max pages to Import\" is empty: using 1"}},
+        {"ten", "", 1, 2, {"\"Max pages to Import\" is not a number: using 1", "\"Levels deep\" is empty: using 2"}},
+        {" 5 ", "1x", 5, 2, {"\"Levels deep\" is not a number: using 2"}},
+        {"7", "4", 7, 4, {}},
+    };
+    Page("http://site.test/", "<a href=\"a.htm\">");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.maxPages) + " / " + c.levels);
+        outcomes.clear();
+        import->Start(Request("http://site.test/", importmode::kJustSpider, c.maxPages, c.levels));
+        EXPECT_EQ(import->MaxPages(), c.expectedPages);
+        EXPECT_EQ(import->LevelsDeep(), c.expectedLevels);
+        std::vector<std::string> said;
+        for (const std::string& line : import->Log())
+            if (line.front() == '"')
+                said.push_back(line);
+        EXPECT_EQ(std::vector(said.end() - static_cast<long>(std::min(said.size(), c.log.size())), said.end()), c.log);
+        Serve();
+        // The import runs to its end either way.
+        EXPECT_EQ(outcomes, std::vector{SiteImport::Outcome::Finished});
+        EXPECT_FALSE(import->StopEnabled());
+        EXPECT_EQ(import->Entries().size(), c.expectedPages > 1 ? 2u : 1u);
+    }
+}
+
+TEST_F(ImportFixture, ANewImportWaitsForTheRequestOfTheOneBefore)
+{
+    Page("http://site.test/", "<title>Old</title><a href=\"old.htm\">");
+    Page("http://site.test/new.htm", "<title>New</title>");
+    import->Start(Request("http://site.test/", importmode::kJustSpider));
+    import->Start(Request("http://site.test/new.htm", importmode::kJustSpider));
+    EXPECT_TRUE(client.AbortPending());
+    EXPECT_EQ(EntryUrls(), std::vector<std::string>{"http://site.test/new.htm"});
+    client.FinishAbort();
+    // The old page was not taken for the new one; the new start page is being fetched.
+    EXPECT_EQ(client.LastRequest().url, "http://site.test/new.htm");
+    EXPECT_EQ(Status(0), SiteImport::kConnecting);
+    Serve();
+    EXPECT_EQ(EntryUrls(), std::vector<std::string>{"http://site.test/new.htm"});
+    EXPECT_EQ(Line(import->Entries()[0].title), "Title: New");
+    EXPECT_EQ(outcomes, std::vector{SiteImport::Outcome::Finished});
+}
+
+TEST_F(ImportFixture, APageLargerThanTheCapIsCutAndItsFirstPartStillSearched)
+{
+    client.SetMaxBodyBytes(100);
+    Page("http://site.test/",
+         "<title>Big</title><a href=\"near.htm\">" + std::string(100, ' ') + "<a href=\"far.htm\">");
+    import->Start(Request("http://site.test/"));
+    Serve();
+    EXPECT_EQ(Status(0), "Status: <b>Document larger than 100 bytes Failed to add project</b>");
+    EXPECT_EQ(EntryUrls(), (std::vector<std::string>{"http://site.test/", "http://site.test/near.htm"}));
+    EXPECT_EQ(Line(import->Entries()[0].title), "Title: Big");
+    EXPECT_TRUE(workspace->ProjectList().empty());
+}
+
+TEST_F(ImportFixture, OnlyThisHostIsFollowed)
+{
+    // Each of these passes the host test of NormalizeLink, which only looks for the host's name.
+    Page("http://site.test/",
+         "<a href=\"http://site.test.evil.test/a.htm\"><a href=\"http://evil.test/site.test.htm\">"
+         "<a href=\"x//b.htm\"><a href=\"ok.htm\">");
+    import->Start(Request("http://site.test/", importmode::kJustSpider));
+    Serve();
+    EXPECT_EQ(EntryUrls(), (std::vector<std::string>{"http://site.test/", "http://site.test/ok.htm"}));
+}
+
+TEST_F(ImportFixture, ProjectsGoToTheListOfTheirOwnDomain)
+{
+    AddDomains({"site.test", "other.test"});
+    workspace->SelectDomain(1); // site.test (the list is sorted)
+    ASSERT_EQ(workspace->CurrentDomain(), "site.test");
+    Page("http://site.test/", "<a href=\"a.htm\">");
+    Page("http://site.test/a.htm", "<title>A</title>");
+    import->Start(Request("http://site.test/"));
+    client.Reply(site["http://site.test/"]);
+    EXPECT_EQ(workspace->ProjectList().size(), 1u);
+
+    // The user chooses the other domain while the import goes on.
+    workspace->SelectDomain(0);
+    Serve();
+    EXPECT_EQ(Status(1), "Status: <b>OK Succesfully added new project</b>");
+    EXPECT_TRUE(workspace->ProjectList().empty());
+    EXPECT_FALSE(dir.Exists("data/domains/other.test.zro"));
+    EXPECT_EQ(workspace->Store().ReadProjectList("site.test"), (std::vector<std::string>{"/a.htm", "Index"}));
+    EXPECT_NE(ProjectFile("site.test", "_a.htm").find("\r\ntitle=A\r\n"), std::string::npos);
+
+    // "Update it?" brings the project's domain back and selects the project.
+    import->Start(Request("http://site.test/a.htm"));
+    Serve();
+    EXPECT_EQ(Status(0),
+              "Status: <b>OK Project already exists.</b> <a href=\"update\" "
+              "value=\"http://site.test/a.htm\">Update it?</a>");
+    workspace->SelectDomain(0);
+    import->ParamTreeview1ParamClick(import->Entries()[0].status, "update");
+    EXPECT_EQ(Status(0), SiteImport::kProjectUpdated);
+    EXPECT_EQ(workspace->CurrentDomain(), "site.test");
+    EXPECT_EQ(workspace->CurrentProjectFile(), "_a.htm");
+}
+
+TEST_F(ImportFixture, AProjectNameThatCannotBeAFileIsNotAdded)
+{
+    Page("http://site.test/tab\there.htm", "<a href=\"a.htm\">");
+    import->Start(Request("http://site.test/tab\there.htm"));
+    Serve();
+    EXPECT_EQ(Status(0), "Status: <b>OK Failed to add project</b>");
+    EXPECT_NE(std::find(import->Log().begin(), import->Log().end(), "The project name contains a control character."),
+              import->Log().end());
+    EXPECT_TRUE(workspace->ProjectList().empty());
+    // The import goes on with the page's links.
+    EXPECT_EQ(EntryUrls().size(), 2u);
+    EXPECT_EQ(outcomes, std::vector{SiteImport::Outcome::Finished});
+}
+
+TEST_F(ImportFixture, AFailedWriteStopsTheImportAndIsShown)
+{
+    std::filesystem::remove_all(dir.File("data/domains/projects/site.test"));
+    Page("http://site.test/", "<a href=\"a.htm\">");
+    import->Start(Request("http://site.test/"));
+    Serve();
+    EXPECT_EQ(outcomes, std::vector{SiteImport::Outcome::Stopped});
+    EXPECT_FALSE(import->StopEnabled());
+    EXPECT_FALSE(client.Busy());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(import->Log().back(), "Import Stopped");
+    EXPECT_EQ(client.Requests().size(), 1u);
+}
+
+} // namespace
