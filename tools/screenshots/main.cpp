@@ -63,6 +63,13 @@ int main(int argc, char** argv)
               "catagory=Business\r\nname=Ann\r\nlast=Smith\r\ncompany=Example Widgets\r\ncity=Springfield\r\n"
               "key1=widgets,hand-made,gifts\r\n\r\n");
 
+    WriteFile(appDir / "data/domains/projects/example.com/_products.htm.zro",
+              "[_products.htm]\r\nurl=http://www.example.com/products.htm\r\ntitle=Our widgets\r\n"
+              "email=ann@example.com\r\nalt_email=sales@example.com\r\n"
+              "description=Every widget we make, with prices and pictures.\r\ncatagory=Business\r\nname=Ann\r\n"
+              "last=Smith\r\ncompany=Example Widgets\r\ncity=Springfield\r\ncountry=USA\r\n"
+              "key1=widgets,prices,catalogue\r\nsubmitengines=-1\r\nsubmitffa=-1\r\nsubmitnetworks=-1\r\n"
+              "genreport=-1\r\n\r\n");
     halvora::ui::QtDialogs::SetQuiet(true);
     halvora::ui::TDialog97::SetDefaultAnswer(halvora::ResultNo);
     halvora::app::AppRoot::Options options;
