@@ -18,6 +18,7 @@
 #include "ui/options_form.h"
 #include "ui/qt_dialogs.h"
 #include "ui/skin.h"
+#include "ui/submit_page.h"
 #include "ui/text_codec.h"
 #include "workspace/workspace.h"
 
@@ -149,6 +150,7 @@ void AppRoot::Wire()
             showWindow(m_newProject.get());
     });
     form.RegisterAction(Action::HelpFiles, [this, showWindow] { showWindow(m_help.get()); });
+    ui::InstallSubmitPage(form, *m_workspace);
 }
 
 } // namespace halvora::app

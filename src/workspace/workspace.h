@@ -18,6 +18,8 @@
 namespace halvora {
 
 class Dialogs;
+class SubmissionQueue;
+class SubmissionRun;
 
 // What the wizards hand to the site import: the start URL, the import mode ("addspidered" or
 // "justspider"), the spider options as the user typed them, and the contact fields for the projects
@@ -112,6 +114,17 @@ public:
     bool SubmissionActive() const { return m_submissionActive; }
     void SetSubmissionActive(bool active);
 
+    // The submission queue and run of the "Auto Submission" page, once the composition root has
+    // made them (null until then): the scheduler appends its entries and presses Start through
+    // them, and reads the run's ScheduledRunActive.
+    void SetSubmission(SubmissionQueue* queue, SubmissionRun* run)
+    {
+        m_submissionQueue = queue;
+        m_submissionRun = run;
+    }
+    SubmissionQueue* Queue() const { return m_submissionQueue; }
+    SubmissionRun* Run() const { return m_submissionRun; }
+
     // Navigation rules that ask or tell the user.
     // The database commands are refused with "nodbedit" while a run is active; true when refused.
     bool RefuseDatabaseEdit();
@@ -163,6 +176,8 @@ private:
     std::string m_currentProjectFile;
     ProjectRecord m_currentProject;
     bool m_submissionActive = false;
+    SubmissionQueue* m_submissionQueue = nullptr;
+    SubmissionRun* m_submissionRun = nullptr;
     std::function<void()> m_changed;
     std::function<void(const ImportRequest&)> m_importStarter;
 };
