@@ -7,6 +7,7 @@
 #include "engines/manual_engines.h"
 #include "platform/curl_http_client.h"
 #include "platform/curl_multi.h"
+#include "platform/locale_dates.h"
 #include "ui/database_page.h"
 #include "ui/help_form.h"
 #include "ui/import_monitor.h"
@@ -27,20 +28,12 @@
 #include <QLCDNumber>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <QLocale>
-#include <QRegularExpression>
 
 namespace halvora::app {
 
 DateTexts AppRoot::LocaleDateTexts()
 {
-    const QLocale locale = QLocale::system();
-    QString date = locale.dateFormat(QLocale::ShortFormat);
-    if (!date.contains(QStringLiteral("yyyy")))
-        date.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
-    QString time = locale.timeFormat(QLocale::LongFormat);
-    time.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
-    return DateTexts(date.toStdString(), time.trimmed().toStdString());
+    return halvora::LocaleDateTexts();
 }
 
 AppRoot::AppRoot(Options options) : m_options(std::move(options))

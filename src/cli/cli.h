@@ -18,6 +18,7 @@ struct Context {
 // Each subcommand returns the process's exit status.
 int RunList(Context& context);
 int RunEngines(Context& context);
+int RunSubmit(Context& context);
 
 // Takes the value of `--name VALUE` out of args; false when absent. Throws std::invalid_argument
 // when the option has no value.

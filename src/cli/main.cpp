@@ -34,6 +34,7 @@ const std::map<std::string, Command>& Commands()
     static const std::map<std::string, Command> commands = {
         {"list", halvora::cli::RunList},
         {"engines", halvora::cli::RunEngines},
+        {"submit", halvora::cli::RunSubmit},
     };
     return commands;
 }

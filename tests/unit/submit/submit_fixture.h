@@ -144,7 +144,8 @@ struct SubmitWorld {
         dir.Write("data/domains/projects/" + domain + "/" + projectFile + ".zro", text);
     }
 
-    void Open()
+    // Makes the queue and the run; their clients come from `clients` (the fake factory when null).
+    void Open(HttpClientFactory* clients = nullptr)
     {
         settings = std::make_unique<Settings>(dir.Path(), clock, dates, &box);
         store = std::make_unique<ProjectStore>(dir.Path(), dates, clock, &box);
@@ -153,8 +154,8 @@ struct SubmitWorld {
         connection = std::make_unique<ConnectionOptions>(*settings);
         queue = std::make_unique<SubmissionQueue>(SubmissionQueue::Services{clock, dates, dialogs, *store, *engines});
         run = std::make_unique<SubmissionRun>(
-            *queue, SubmissionRun::Services{clock, dates, dialogs, *settings, *store, *engines, *connection, factory,
-                                            timer});
+            *queue, SubmissionRun::Services{clock, dates, dialogs, *settings, *store, *engines, *connection,
+                                            clients ? *clients : factory, timer});
         run->SetEntryEndHandler([this](const QueueEntryLines& lines, const std::vector<ActivityRow>& rows,
                                        bool scheduled) {
             ends.push_back({lines, rows, scheduled});
