@@ -249,7 +249,7 @@ SubmitPage::SubmitPage(Workspace& workspace, HttpClientFactory& factory, std::un
     m_engineAct->verticalHeader()->hide();
     m_engineAct->verticalHeader()->setDefaultSectionSize(20);
     m_engineAct->horizontalHeader()->setStretchLastSection(true);
-    static constexpr std::array<int, 4> kWidths = {150, 170, 130, 140};
+    static constexpr std::array<int, 4> kWidths = {150, 170, 130, 165};
     for (std::size_t column = 0; column < kWidths.size(); ++column)
         m_engineAct->setColumnWidth(static_cast<int>(column), kWidths[column]);
     m_activityImage = new QLabel(activityBox);
@@ -290,7 +290,10 @@ SubmitPage::~SubmitPage()
     m_queue.SetChangedHandler(nullptr);
     m_run.SetChangedHandler(nullptr);
     m_run.SetTimerHandler(nullptr);
+    // The views let go of the queue's tree and the run's list before these go.
     m_submitlist->SetTree(nullptr);
+    m_engineAct->setModel(nullptr);
+    delete m_activityModel;
 }
 
 void SubmitPage::addprojectsClick()
