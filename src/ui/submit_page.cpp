@@ -249,7 +249,7 @@ SubmitPage::SubmitPage(Workspace& workspace, HttpClientFactory& factory, std::un
     m_engineAct->verticalHeader()->hide();
     m_engineAct->verticalHeader()->setDefaultSectionSize(20);
     m_engineAct->horizontalHeader()->setStretchLastSection(true);
-    static constexpr std::array<int, 4> kWidths = {150, 170, 130, 165};
+    static constexpr std::array<int, 4> kWidths = {130, 150, 120, 160};
     for (std::size_t column = 0; column < kWidths.size(); ++column)
         m_engineAct->setColumnWidth(static_cast<int>(column), kWidths[column]);
     m_activityImage = new QLabel(activityBox);
