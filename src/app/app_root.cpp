@@ -7,6 +7,7 @@
 #include "engines/manual_engines.h"
 #include "platform/curl_http_client.h"
 #include "platform/curl_multi.h"
+#include "platform/locale_dates.h"
 #include "ui/database_page.h"
 #include "intake/wizards.h"
 #include "ui/edit_helpers.h"
@@ -22,6 +23,7 @@
 #include "ui/qt_dialogs.h"
 #include "ui/reports_wiring.h"
 #include "ui/skin.h"
+#include "ui/submit_page.h"
 #include "ui/text_codec.h"
 #include "workspace/workspace.h"
 
@@ -30,20 +32,12 @@
 #include <QLCDNumber>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <QLocale>
-#include <QRegularExpression>
 
 namespace halvora::app {
 
 DateTexts AppRoot::LocaleDateTexts()
 {
-    const QLocale locale = QLocale::system();
-    QString date = locale.dateFormat(QLocale::ShortFormat);
-    if (!date.contains(QStringLiteral("yyyy")))
-        date.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
-    QString time = locale.timeFormat(QLocale::LongFormat);
-    time.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
-    return DateTexts(date.toStdString(), time.trimmed().toStdString());
+    return halvora::LocaleDateTexts();
 }
 
 AppRoot::AppRoot(Options options) : m_options(std::move(options))
@@ -158,6 +152,7 @@ void AppRoot::Wire()
     ui::WireReports(form, *m_workspace);
     WireProjects();
     ui::WireSiteImport(*m_importMonitor, *m_workspace, *m_dialogs);
+    ui::InstallSubmitPage(form, *m_workspace);
 }
 
 // The project editor, the deletions and the hand-over between the wizards.

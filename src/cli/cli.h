@@ -20,6 +20,7 @@ int RunList(Context& context);
 int RunAdd(Context& context);
 int RunEngines(Context& context);
 int RunImport(Context& context);
+int RunSubmit(Context& context);
 
 // Takes the value of `--name VALUE` out of args; false when absent. Throws std::invalid_argument
 // when the option has no value.

@@ -36,6 +36,7 @@ const std::map<std::string, Command>& Commands()
         {"add", halvora::cli::RunAdd},
         {"engines", halvora::cli::RunEngines},
         {"import", halvora::cli::RunImport},
+        {"submit", halvora::cli::RunSubmit},
     };
     return commands;
 }

@@ -17,7 +17,7 @@ std::string_view BandClass(std::size_t index, bool bands)
     return index % 2 == 1 ? "band1" : "band2";
 }
 
-std::string FillBand(std::string_view band, const ActivityRow& row, std::size_t index, bool bands)
+std::string FillBand(std::string_view band, const ReportRow& row, std::size_t index, bool bands)
 {
     std::string text = ReplaceAll(band, "$engname", EscapeHtml(row.name));
     text = ReplaceAll(text, "$engurl", EscapeHtml(row.url));
@@ -49,7 +49,7 @@ std::string FillHead(std::string_view head, const HeadValues& values)
 }
 
 std::string BuildReportText(
-    const ReportTemplate& parts, const HeadValues& head, const std::vector<ActivityRow>& rows, bool bands)
+    const ReportTemplate& parts, const HeadValues& head, const std::vector<ReportRow>& rows, bool bands)
 {
     std::string text = FillHead(parts.head, head);
     if (parts.hasBand)
@@ -87,7 +87,7 @@ std::string ReportPath(const ProjectStore& store, std::string_view domain, std::
 }
 
 void GenerateReport(const std::string& reportPath, const ReportOptions& options, const EntryLines& entry,
-    const std::vector<ActivityRow>& rows, const ProjectRecord& project)
+    const std::vector<ReportRow>& rows, const ProjectRecord& project)
 {
     const std::optional<ReportTemplate> parts = ReadReportTemplate(options.templateFile);
     if (!parts)

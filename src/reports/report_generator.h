@@ -28,8 +28,8 @@ struct EntryLines {
     std::string report; // "Generate Report: Yes" or "Generate Report: No"
 };
 
-// One row of the engine activity list of a run, in list order.
-struct ActivityRow {
+// One row of a report: an engine of the run's activity list, in list order.
+struct ReportRow {
     std::string name;
     std::string url;
     std::string result;
@@ -55,7 +55,7 @@ std::string_view BandClass(std::size_t index, bool bands);
 // A copy of the band with the row placeholders filled, in their fixed order: "$engname", "$engurl",
 // "$engresult", "$engdatetime", "$engtype", "$engcount", "$id", "$band". Row values come from the
 // engine databases and from remote servers, so they are escaped.
-std::string FillBand(std::string_view band, const ActivityRow& row, std::size_t index, bool bands);
+std::string FillBand(std::string_view band, const ReportRow& row, std::size_t index, bool bands);
 
 // The head with the entry and project placeholders filled, in their fixed order: "$status",
 // "$databases", "$total", "$ok", "$failed", "$timeout", "$domain", "$border", "$cellpadding",
@@ -65,7 +65,7 @@ std::string FillHead(std::string_view head, const HeadValues& values);
 
 // Head + one filled band per row + tail; the tail is left as it is.
 std::string BuildReportText(
-    const ReportTemplate& parts, const HeadValues& head, const std::vector<ActivityRow>& rows, bool bands);
+    const ReportTemplate& parts, const HeadValues& head, const std::vector<ReportRow>& rows, bool bands);
 
 // The head values of a finished entry of a project.
 HeadValues ReportHeadValues(const EntryLines& entry, const ReportOptions& options, const ProjectRecord& project);
@@ -79,6 +79,6 @@ std::string ReportPath(const ProjectStore& store, std::string_view domain, std::
 // Throws PlatformError when the template cannot be read (nothing is written then) or the report
 // cannot be written.
 void GenerateReport(const std::string& reportPath, const ReportOptions& options, const EntryLines& entry,
-    const std::vector<ActivityRow>& rows, const ProjectRecord& project);
+    const std::vector<ReportRow>& rows, const ProjectRecord& project);
 
 } // namespace halvora

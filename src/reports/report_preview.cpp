@@ -29,7 +29,7 @@ std::string BuildPreviewText(const ReportTemplate& parts, const ReportOptions& o
     head.webkeys = MessageText("116");
     head.webcat = MessageText("117");
 
-    std::vector<ActivityRow> rows;
+    std::vector<ReportRow> rows;
     rows.reserve(kPreviewRows);
     const std::string engine = MessageText("118");
     for (std::size_t i = 0; i < kPreviewRows; ++i)

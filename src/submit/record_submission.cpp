@@ -14,6 +14,21 @@
 
 namespace halvora {
 
+EntryLines ToEntryLines(const QueueEntryLines& entry)
+{
+    return {entry.domain + " [" + entry.project + "]", entry.status, entry.targets, entry.total, entry.ok,
+            entry.failed, entry.timeout, entry.report};
+}
+
+std::vector<ReportRow> ToReportRows(const std::vector<ActivityRow>& rows)
+{
+    std::vector<ReportRow> result;
+    result.reserve(rows.size());
+    for (const ActivityRow& row : rows)
+        result.push_back({row.engineName, row.url, row.result, row.dateTime, row.type, std::to_string(row.pageCount)});
+    return result;
+}
+
 std::optional<EntryProject> ParseTopLine(std::string_view top)
 {
     const std::size_t open = top.find(" [");
@@ -23,7 +38,7 @@ std::optional<EntryProject> ParseTopLine(std::string_view top)
     return EntryProject{std::string(top.substr(0, open)), std::string(top.substr(open + 2, close - open - 2))};
 }
 
-RecordResult RecordSubmission(const EntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduledRunActive,
+RecordResult RecordSubmission(const EntryLines& entry, const std::vector<ReportRow>& rows, bool scheduledRunActive,
     const RecordContext& context)
 {
     RecordResult result;

@@ -3,6 +3,8 @@
 
 #include "reports/report_generator.h"
 #include "reports/report_options.h"
+#include "submit/activity.h"
+#include "submit/queue.h"
 
 #include <functional>
 #include <optional>
@@ -17,6 +19,11 @@ class DateTexts;
 class Dialogs;
 class HistoryView;
 class ProjectStore;
+
+// The queue entry and the run's activity rows as the report and the history take them: the top
+// line as plain text (the queue's line escapes the names for its markup), the page counts as text.
+EntryLines ToEntryLines(const QueueEntryLines& entry);
+std::vector<ReportRow> ToReportRows(const std::vector<ActivityRow>& rows);
 
 // The domain and the project name of a queue entry's top line, domain + " [" + project + "]".
 struct EntryProject {
@@ -53,7 +60,7 @@ struct RecordResult {
 // entry, and the history grid when it shows this project. A report, history or project file that
 // cannot be written is told through Dialogs::ShowError and the remaining steps still run, so the
 // run can go on with its next entry; nothing is thrown.
-RecordResult RecordSubmission(const EntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduledRunActive,
+RecordResult RecordSubmission(const EntryLines& entry, const std::vector<ReportRow>& rows, bool scheduledRunActive,
     const RecordContext& context);
 
 } // namespace halvora

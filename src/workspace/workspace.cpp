@@ -205,11 +205,15 @@ bool Workspace::MayCreateProject()
     return false;
 }
 
-void Workspace::RecordSubmission(const EntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduledRunActive)
+void Workspace::RecordSubmission(const EntryLines& entry, const std::vector<ReportRow>& rows, bool scheduledRunActive)
 {
     const RecordContext context {m_store,   *m_clock, *m_dates, *m_dialogs, m_reports.Options(),
                                  &m_history, m_rebuildScheduledList};
     halvora::RecordSubmission(entry, rows, scheduledRunActive, context);
+    // The open project's last submission is what the editor's record now holds too.
+    if (const auto project = ParseTopLine(entry.top);
+        project && project->domain == m_currentDomain && ProjectFileName(project->project) == m_currentProjectFile)
+        m_currentProject.lastSub = m_store.ReadProject(m_currentDomain, m_currentProjectFile).lastSub;
 }
 
 void Workspace::ClearHistory()

@@ -24,6 +24,8 @@
 namespace halvora {
 
 class Dialogs;
+class SubmissionQueue;
+class SubmissionRun;
 
 // What the wizards hand to the site import: the start URL, the import mode ("addspidered" or
 // "justspider"), the spider options as the user typed them, and the contact fields for the projects
@@ -137,6 +139,17 @@ public:
     bool SubmissionActive() const { return m_submissionActive; }
     void SetSubmissionActive(bool active);
 
+    // The submission queue and run of the "Auto Submission" page, once the composition root has
+    // made them (null until then): the scheduler appends its entries and presses Start through
+    // them, and reads the run's ScheduledRunActive.
+    void SetSubmission(SubmissionQueue* queue, SubmissionRun* run)
+    {
+        m_submissionQueue = queue;
+        m_submissionRun = run;
+    }
+    SubmissionQueue* Queue() const { return m_submissionQueue; }
+    SubmissionRun* Run() const { return m_submissionRun; }
+
     // Navigation rules that ask or tell the user.
     // The database commands are refused with "nodbedit" while a run is active; true when refused.
     bool RefuseDatabaseEdit();
@@ -162,7 +175,7 @@ public:
     HistoryView& History() { return m_history; }
     // Records a finished or stopped queue entry (report, history line, last submission date; see
     // RecordSubmission). Failures are told to the user; nothing is thrown.
-    void RecordSubmission(const EntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduledRunActive);
+    void RecordSubmission(const EntryLines& entry, const std::vector<ReportRow>& rows, bool scheduledRunActive);
     // The scheduler's list is recomputed after a scheduler entry has been recorded.
     void SetScheduledListRebuilder(std::function<void()> rebuild) { m_rebuildScheduledList = std::move(rebuild); }
     // Clear History of the selected project: its reports and history file are deleted, the grid shows
@@ -249,6 +262,8 @@ private:
     std::string m_currentProjectFile;
     ProjectRecord m_currentProject;
     bool m_submissionActive = false;
+    SubmissionQueue* m_submissionQueue = nullptr;
+    SubmissionRun* m_submissionRun = nullptr;
     std::function<void()> m_changed;
     std::function<void(const ImportRequest&)> m_importStarter;
     std::vector<std::pair<int, std::function<void(WorkspaceEvent)>>> m_listeners;

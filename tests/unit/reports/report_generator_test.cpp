@@ -14,9 +14,9 @@ using namespace halvora;
 
 namespace {
 
-std::vector<ActivityRow> Rows(std::size_t count)
+std::vector<ReportRow> Rows(std::size_t count)
 {
-    std::vector<ActivityRow> rows;
+    std::vector<ReportRow> rows;
     for (std::size_t i = 0; i < count; ++i)
         rows.push_back({"E" + std::to_string(i), "http://e" + std::to_string(i) + ".example/", "OK",
             "3/31/2026 10:30:00 AM", "ENGINE", "1"});
@@ -111,7 +111,7 @@ TEST(ReportText, OutsideTextIsEscapedWhileTheEntryLinesKeepTheirMarkup)
     EXPECT_EQ(FillHead("$status $webtitle $domain", head),
         "Status: <b>Submission Complete...</b> Tom &amp; Jerry &lt;script&gt; example.com [/a&lt;b&gt;.htm]");
 
-    ActivityRow row{"<i>E</i>", "http://e.example/?a=1&b=2", "<script>alert(1)</script>", "d", "t", "1"};
+    ReportRow row{"<i>E</i>", "http://e.example/?a=1&b=2", "<script>alert(1)</script>", "d", "t", "1"};
     EXPECT_EQ(FillBand("$engname|$engurl|$engresult", row, 0, true),
         "&lt;i&gt;E&lt;/i&gt;|http://e.example/?a=1&amp;b=2|&lt;script&gt;alert(1)&lt;/script&gt;");
 }

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/date_texts.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace halvora {
+
+// The state picture of an activity row; the numbers are the positions in the five-picture list.
+enum class ActivityIcon : int {
+    None = -1, // queued
+    Failed = 0,
+    Sending = 1,
+    Ok = 2,
+    Timeout = 3,
+    Skipped = 4,
+};
+
+// One row of the engine activity list: one selected target record of the entry being submitted.
+struct ActivityRow {
+    std::string engineName; // `e_name`
+    std::string url;        // `e_url`, the target's home page
+    std::string result;     // empty while sending, then the judgement or "Skipped"
+    std::string dateTime;   // short date and long time when the row was added
+    std::string type;       // `enginetype`
+    long long pageCount = 1; // `e_count`, unseen
+    TimeOfDay added;         // the time of day the row was added, unseen
+    ActivityIcon icon = ActivityIcon::None;
+
+    bool operator==(const ActivityRow&) const = default;
+};
+
+// The engine activity list of the run. Rows are appended and changed in place; emptying it starts
+// a new generation, so that a late event of a request whose row is gone can tell.
+class ActivityList {
+public:
+    enum class Change { Added, Changed, Cleared };
+    using Listener = std::function<void(Change, std::size_t row)>;
+
+    const std::vector<ActivityRow>& Rows() const { return m_rows; }
+    std::size_t Size() const { return m_rows.size(); }
+    const ActivityRow& Row(std::size_t index) const { return m_rows.at(index); }
+    std::uint64_t Generation() const { return m_generation; }
+
+    std::size_t Add(ActivityRow row)
+    {
+        m_rows.push_back(std::move(row));
+        Tell(Change::Added, m_rows.size() - 1);
+        return m_rows.size() - 1;
+    }
+    // Sets a row's result and picture; a row of an earlier generation is left alone.
+    void Set(std::uint64_t generation, std::size_t index, const std::string* result, ActivityIcon icon)
+    {
+        if (generation != m_generation || index >= m_rows.size())
+            return;
+        if (result)
+            m_rows[index].result = *result;
+        m_rows[index].icon = icon;
+        Tell(Change::Changed, index);
+    }
+    void Clear()
+    {
+        m_rows.clear();
+        ++m_generation;
+        Tell(Change::Cleared, 0);
+    }
+
+    // One listener (the view).
+    void SetListener(Listener listener) { m_listener = std::move(listener); }
+
+private:
+    void Tell(Change change, std::size_t row)
+    {
+        if (m_listener)
+            m_listener(change, row);
+    }
+
+    std::vector<ActivityRow> m_rows;
+    std::uint64_t m_generation = 0;
+    Listener m_listener;
+};
+
+} // namespace halvora
