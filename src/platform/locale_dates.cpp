@@ -9,6 +9,10 @@ namespace halvora {
 DateTexts LocaleDateTexts()
 {
     const QLocale locale = QLocale::system();
+    // The plain "C"/"POSIX" locale has no short date of its own worth the name: use the
+    // month/day/year texts that the program's data have always used.
+    if (locale.language() == QLocale::C)
+        return DateTexts("M/d/yyyy", "h:mm:ss AP");
     QString date = locale.dateFormat(QLocale::ShortFormat);
     if (!date.contains(QStringLiteral("yyyy")))
         date.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));

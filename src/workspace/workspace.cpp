@@ -11,12 +11,25 @@
 #include "submit/record_submission.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace halvora {
 
+namespace {
+// A service the workspace cannot do without.
+template <typename T>
+T* Required(T* service, const char* what)
+{
+    if (!service)
+        throw std::invalid_argument(std::string("Workspace needs ") + what);
+    return service;
+}
+} // namespace
+
 Workspace::Workspace(Services services)
-    : m_appDir(std::move(services.appDir)), m_clock(services.clock), m_dates(services.dates),
-      m_dialogs(services.dialogs), m_secrets(*services.secretKey), m_settings(m_appDir, *m_clock, *m_dates, &m_secrets),
+    : m_appDir(std::move(services.appDir)), m_clock(Required(services.clock, "a clock")),
+      m_dates(Required(services.dates, "date texts")), m_dialogs(Required(services.dialogs, "dialogs")),
+      m_secrets(*Required(services.secretKey, "a secret key")), m_settings(m_appDir, *m_clock, *m_dates, &m_secrets),
       m_store(m_appDir, *m_dates, *m_clock, &m_secrets),
       m_engines(std::make_unique<EngineDatabase>(m_appDir, m_settings.Get(keys::kApp), m_settings.Get(keys::kLang))),
       m_connection(m_settings), m_submitFactory(services.submitFactory), m_newHttpClient(std::move(services.newHttpClient)),

@@ -4,6 +4,7 @@
 #include "platform/curl_http_client.h"
 #include "platform/curl_multi.h"
 #include "support/manual_clock.h"
+#include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 
@@ -48,6 +49,7 @@ const char* const kPageA = "<title>Page A</title><meta name=\"description\" cont
                            "<meta name=\"keywords\" content=\"a,b\"><a href=\"sub/c.htm\"><a href=\"/\">";
 
 struct NetImport : ::testing::Test {
+    test::RecordingDialogs dialogs;
     test::TestHttpServer server;
     test::TempDir dir;
     test::ManualClock clock;
@@ -64,6 +66,7 @@ struct NetImport : ::testing::Test {
     {
         dir.MakeInstallation();
         Workspace::Services services;
+        services.dialogs = &dialogs;
         services.appDir = dir.Path();
         services.clock = &clock;
         services.dates = &dates;

@@ -4,6 +4,7 @@
 #include "intake/import.h"
 #include "support/fake_http.h"
 #include "support/manual_clock.h"
+#include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ struct ImportFixture : ::testing::Test {
     std::map<std::string, FakeReply> site;
     std::vector<SiteImport::Outcome> outcomes;
     std::vector<std::string> errors;
+    test::RecordingDialogs dialogs;
 
     ImportFixture()
     {
@@ -37,11 +39,11 @@ struct ImportFixture : ::testing::Test {
         services.clock = &clock;
         services.dates = &dates;
         services.secretKey = &key;
+        services.dialogs = &dialogs;
         workspace = std::make_unique<Workspace>(std::move(services));
         AddDomains({"site.test"});
         import = std::make_unique<SiteImport>(*workspace, client);
-        import->SetEndedHandler([this](SiteImport::Outcome outcome) { outcomes.push_back(outcome);
-    });
+        import->SetEndedHandler([this](SiteImport::Outcome outcome) { outcomes.push_back(outcome); });
         import->SetErrorHandler([this](const std::string& message) { errors.push_back(message); });
 }
 
