@@ -17,6 +17,8 @@ HistoryGrid::HistoryGrid(HistoryView& view, Dialogs& dialogs, QWidget* parent)
     setColumnCount(static_cast<int>(kColumnWidths.size()));
     for (int i = 0; i < columnCount(); ++i)
         setColumnWidth(i, kColumnWidths[static_cast<std::size_t>(i)]);
+    // The report column takes the room that is left, so that its link is never cut.
+    horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(20);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
