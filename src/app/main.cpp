@@ -3,6 +3,7 @@
 #include "app/app_root.h"
 #include "app/application.h"
 #include "app/single_instance.h"
+#include "platform/user_secret_key.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 
@@ -27,12 +28,10 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(configDir);
     halvora::app::AppRoot::Options options;
     options.appDir = QCoreApplication::applicationDirPath();
     options.dates = halvora::app::AppRoot::LocaleDateTexts();
-    options.secretKey = std::make_unique<halvora::FileSecretKey>(QDir(configDir).filePath(QStringLiteral("secret.key")).toStdString());
+    options.secretKey = std::make_unique<halvora::UserSecretKey>();
     halvora::app::AppRoot root(std::move(options));
     application.SetErrorHandler([&root](const std::string& message) { root.GetDialogs().ShowError(message); });
     QObject::connect(&instance, &halvora::app::SingleInstance::activationRequested, [&root] {

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
+#include "cli/terminal_dialogs.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/secret.h"
 #include "intake/wizards.h"
+#include "platform/user_secret_key.h"
 #include "store/url.h"
 #include "workspace/workspace.h"
 
@@ -47,62 +49,7 @@ constexpr FieldOption kOptions[] = {
     {"--password", &WizardForm::password},
 };
 
-// The message dialog of the wizards, on the error stream: each message is one line.
-class StreamDialogs final : public Dialogs {
-public:
-    explicit StreamDialogs(std::ostream& err) : m_err(err) {}
-    int Execute(const std::string& message, DialogType, DialogButtons, int) override
-    {
-        m_err << message << "\n";
-        return ResultOk;
-    }
-    void ShowError(const std::string& message) override { m_err << message << "\n"; }
-    std::optional<std::string> ChooseOpenFile(const std::string&, const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    void OpenWithDesktop(const std::string&) override {}
 
-private:
-    std::ostream& m_err;
-};
-
-// The per-user key file that the desktop program uses for protected texts.
-std::string UserKeyFile()
-{
-    std::filesystem::path config;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && std::filesystem::path(xdg).is_absolute())
-        config = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        config = std::filesystem::path(home) / ".config";
-    else
-        return {};
-    return (config / "Halvora" / "Halvora Enterprise" / "secret.key").string();
-}
-
-// A key that makes its folder only when a password is really protected.
-class UserSecretKey final : public SecretKey {
-public:
-    SecretKeyBytes Key() override
-    {
-        if (!m_file) {
-            const std::string path = UserKeyFile();
-            if (path.empty())
-                throw PlatformError("No folder for the key file: HOME is not set");
-            std::error_code error;
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-            m_file = std::make_unique<FileSecretKey>(path);
-        }
-        return m_file->Key();
-    }
-
-private:
-    std::unique_ptr<FileSecretKey> m_file;
-};
 
 } // namespace
 
@@ -144,7 +91,7 @@ int RunAdd(Context& context)
     const SystemClock clock;
     const DateTexts dates;
     UserSecretKey key;
-    StreamDialogs dialogs(context.err);
+    TerminalDialogs dialogs(context.err);
     Workspace::Services services;
     services.appDir = context.appDir;
     services.clock = &clock;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
+#include "cli/terminal_dialogs.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/secret.h"
@@ -7,6 +8,7 @@
 #include "intake/import.h"
 #include "platform/curl_http_client.h"
 #include "platform/curl_multi.h"
+#include "platform/user_secret_key.h"
 #include "store/url.h"
 
 #include <QCoreApplication>
@@ -28,29 +30,6 @@ constexpr const char* kUsage
       "                     [--address2 TEXT] [--city TEXT] [--state TEXT] [--zip TEXT] [--country TEXT]\n"
       "                     [--phone TEXT] [--fax TEXT] [--password TEXT]\n";
 
-// No one to ask: questions are answered Cancel, errors go to the error stream.
-class StreamDialogs final : public Dialogs {
-public:
-    explicit StreamDialogs(std::ostream& err) : m_err(err) { }
-    int Execute(const std::string& message, DialogType, DialogButtons, int) override
-    {
-        m_err << "duzuzidur-cli: " << message << "\n";
-        return ResultCancel;
-    }
-    void ShowError(const std::string& message) override { m_err << "duzuzidur-cli: " << message << "\n"; }
-    std::optional<std::string> ChooseOpenFile(const std::string&, const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    void OpenWithDesktop(const std::string&) override { }
-
-private:
-    std::ostream& m_err;
-};
 
 // The text of a tree line without its markup.
 std::string PlainText(std::string_view line)
@@ -140,17 +119,12 @@ int RunImport(Context& context)
     char* argv[] = {name, nullptr};
     QCoreApplication application(argc, argv);
     // The program's own key for protected texts, so that it can read the passwords stored here.
-    QCoreApplication::setApplicationName(QStringLiteral("Halvora Enterprise"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Halvora"));
-    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    if (!contact.password.empty())
-        QDir().mkpath(configDir);
-    FileSecretKey key(QDir(configDir).filePath(QStringLiteral("secret.key")).toStdString());
+    UserSecretKey key;
 
     CurlMulti multi;
     const SystemClock clock;
     const DateTexts dates;
-    StreamDialogs dialogs(context.err);
+    TerminalDialogs dialogs(context.err);
     Workspace::Services services;
     services.appDir = context.appDir;
     services.clock = &clock;

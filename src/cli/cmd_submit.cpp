@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
+#include "cli/terminal_dialogs.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/messages.h"
@@ -8,6 +9,7 @@
 #include "platform/curl_multi.h"
 #include "platform/locale_dates.h"
 #include "platform/qt_timer.h"
+#include "platform/user_secret_key.h"
 #include "store/project_record.h"
 #include "submit/queue.h"
 #include "submit/run.h"
@@ -26,51 +28,12 @@ namespace halvora::cli {
 
 namespace {
 
-// The message dialog on a terminal: messages go to standard error; a question is answered No.
-class TerminalDialogs final : public Dialogs {
-public:
-    explicit TerminalDialogs(std::ostream& err) : m_err(err) {}
-
-    int Execute(const std::string& message, DialogType, DialogButtons buttons, int) override
-    {
-        m_err << message << "\n";
-        if ((buttons & ButtonYes) && (buttons & ButtonNo)) {
-            m_err << "(answered No)\n";
-            m_questions.push_back(message);
-            return ResultNo;
-        }
-        return ResultOk;
-    }
-    void ShowError(const std::string& message) override { m_err << "error: " << message << "\n"; }
-    std::optional<std::string> ChooseOpenFile(const std::string&, const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
-    void OpenWithDesktop(const std::string&) override {}
-
-    const std::vector<std::string>& Questions() const { return m_questions; }
-
-private:
-    std::ostream& m_err;
-    std::vector<std::string> m_questions;
-};
 
 bool Contains(const std::vector<std::string>& names, const std::string& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The per-user key of protected texts, where the window keeps it.
-std::string SecretKeyPath()
-{
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(QStringLiteral("secret.key")).toStdString();
-}
 
 } // namespace
 
@@ -94,7 +57,7 @@ int RunSubmit(Context& context)
 
     const SystemClock clock;
     const DateTexts dates = LocaleDateTexts();
-    FileSecretKey key(SecretKeyPath());
+    UserSecretKey key;
     TerminalDialogs dialogs(context.err);
     // The transfer engine outlives every client; the run's clients go with the run.
     CurlMulti multi;
