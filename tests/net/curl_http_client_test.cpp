@@ -2,6 +2,7 @@
 // The libcurl client in the Qt event loop against a real server on 127.0.0.1.
 #include "platform/curl_http_client.h"
 #include "platform/curl_multi.h"
+#include "support/run_until.h"
 #include "support/test_http_server.h"
 
 #include <QCoreApplication>
@@ -22,29 +23,10 @@
 using namespace halvora;
 using test::ScriptedReply;
 
+using test::RunUntil;
+using test::RunFor;
+
 namespace {
-
-// Runs the event loop until `done` holds or `timeoutMs` passed.
-bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer wake;
-    wake.start(5);
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-// Lets the event loop run for a while: for checking that nothing more happens.
-void RunFor(int ms)
-{
-    RunUntil([] { return false; }, ms);
-}
 
 // A port on which nothing listens.
 int ClosedPort()

@@ -3,6 +3,7 @@
 #include "intake/import.h"
 #include "platform/curl_http_client.h"
 #include "platform/curl_multi.h"
+#include "support/run_until.h"
 #include "support/manual_clock.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
@@ -22,22 +23,10 @@
 using namespace halvora;
 using test::ScriptedReply;
 
-namespace {
+using test::RunUntil;
+using test::RunFor;
 
-bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer wake;
-    wake.start(5);
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
+namespace {
 
 // The site: the start page links to pages of levels 1 to 3, one of them twice, and to addresses
 // that are never added (a query, a directory, another extension, capitals).
@@ -114,7 +103,7 @@ void Run(const ImportRequest& request)
 {
     outcome.reset();
     import->Start(request);
-    ASSERT_TRUE(RunUntil([this] { return outcome.has_value(); }));
+    ASSERT_TRUE(RunUntil([this] { return outcome.has_value(); }, 10000));
 }
 
 std::vector<std::string> EntryPaths() const
@@ -251,7 +240,7 @@ TEST_F(NetImport, StopDuringTheThirdPageHandlesItAndFetchesNoMore)
 
     outcome.reset();
     import->Start(Request("/", importmode::kAddSpidered));
-    ASSERT_TRUE(RunUntil([this] { return server.RequestCount("/p2.htm") == 1; }));
+    ASSERT_TRUE(RunUntil([this] { return server.RequestCount("/p2.htm") == 1; }, 10000));
     EXPECT_EQ(import->SpideredCount(), 2);
     import->Button1Click();
     EXPECT_FALSE(import->StopEnabled());

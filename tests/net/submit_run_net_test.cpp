@@ -3,6 +3,7 @@
 // requests on the wire, and the judgement of real status lines.
 #include "platform/curl_http_client.h"
 #include "platform/curl_multi.h"
+#include "support/run_until.h"
 #include "support/test_http_server.h"
 #include "unit/submit/submit_fixture.h"
 
@@ -19,22 +20,10 @@ using namespace halvora;
 using test::ScriptedReply;
 using test::Target;
 
-namespace {
+using test::RunUntil;
+using test::RunFor;
 
-bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer wake;
-    wake.start(5);
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
+namespace {
 
 struct SubmitNet : ::testing::Test {
     test::TestHttpServer server;
