@@ -360,13 +360,9 @@ void Workspace::DeleteSelectedProject()
     NotifyChanged();
 }
 
-void Workspace::DeleteCheckedProjects()
+void Workspace::DeleteProjectsNamed(const std::vector<std::string>& names)
 {
-    std::vector<std::string> checked;
-    for (const ProjectListEntry& entry : m_projects)
-        if (entry.checked)
-            checked.push_back(entry.name);
-    for (const std::string& name : checked) {
+    for (const std::string& name : names) {
         const auto found = std::find_if(m_projects.begin(), m_projects.end(),
                                         [&name](const ProjectListEntry& entry) { return entry.name == name; });
         if (found == m_projects.end())
@@ -376,19 +372,20 @@ void Workspace::DeleteCheckedProjects()
     }
 }
 
+void Workspace::DeleteCheckedProjects()
+{
+    std::vector<std::string> checked;
+    for (const ProjectListEntry& entry : m_projects)
+        if (entry.checked)
+            checked.push_back(entry.name);
+    DeleteProjectsNamed(checked);
+}
+
 void Workspace::DeleteAllProjects(bool ask)
 {
     if (ask && !m_dialogs->Ask(MessageText("deleteallpro")))
         return;
-    const std::vector<std::string> names = ProjectNames();
-    for (const std::string& name : names) {
-        const auto found = std::find_if(m_projects.begin(), m_projects.end(),
-                                        [&name](const ProjectListEntry& entry) { return entry.name == name; });
-        if (found == m_projects.end())
-            continue;
-        m_selectedProject = static_cast<int>(found - m_projects.begin());
-        DeleteSelectedProject();
-    }
+    DeleteProjectsNamed(ProjectNames());
 }
 
 void Workspace::DeleteSelectedDomain(bool ask)

@@ -235,6 +235,8 @@ public:
     static void SortNames(std::vector<std::string>& names);
 
 private:
+    // Deletes the listed projects one by one, each as Delete Selected does without asking.
+    void DeleteProjectsNamed(const std::vector<std::string>& names);
     std::string m_appDir;
     const Clock* m_clock;
     const DateTexts* m_dates;
