@@ -71,6 +71,10 @@ int main(int argc, char** argv)
             appDir.pop_back();
         if (args.empty())
             return Usage(std::cerr);
+        if (args.front() == "--help" || args.front() == "-h") {
+            Usage(std::cout);
+            return 0;
+        }
         const auto command = Commands().find(args.front());
         if (command == Commands().end()) {
             std::cerr << "duzuzidur-cli: unknown command '" << args.front() << "'\n";
