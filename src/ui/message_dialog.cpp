@@ -6,8 +6,10 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 
 namespace halvora::ui {
@@ -179,6 +181,9 @@ int TDialog97::Execute(const QString& message, DialogType type, DialogButtons bu
     if (m_styleSheet)
         window.setStyleSheet(m_styleSheet());
     window.Prepare(message, type, caption, buttons);
+    // At the centre of the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - QPoint(window.width() / 2, window.height() / 2));
     QObject::connect(&window, &TfrmDialog97::HelpRequested, [this, helpContext] {
         if (m_help)
             m_help(helpContext);
