@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
-#include "cli/terminal_dialogs.h"
+#include "cli/command_services.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
@@ -88,17 +88,8 @@ int RunAdd(Context& context)
         return 1;
     }
 
-    const SystemClock clock;
-    const DateTexts dates;
-    UserSecretKey key;
-    TerminalDialogs dialogs(context.err);
-    Workspace::Services services;
-    services.appDir = context.appDir;
-    services.clock = &clock;
-    services.dates = &dates;
-    services.secretKey = &key;
-    services.dialogs = &dialogs;
-    Workspace workspace(std::move(services));
+    CommandServices services(context.err);
+    Workspace workspace(services.For(context.appDir));
     workspace.LoadAtStart();
     IntakeWizards wizards(workspace);
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
-#include "cli/terminal_dialogs.h"
+#include "cli/command_services.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/secret.h"
@@ -114,23 +114,11 @@ int RunImport(Context& context)
         return 1;
     }
 
-    int argc = 1;
-    char name[] = "duzuzidur-cli";
-    char* argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-    // The program's own key for protected texts, so that it can read the passwords stored here.
-    UserSecretKey key;
-
+    EventLoopApplication application;
+    CommandServices shared(context.err);
+    TerminalDialogs& dialogs = shared.dialogs;
     CurlMulti multi;
-    const SystemClock clock;
-    const DateTexts dates;
-    TerminalDialogs dialogs(context.err);
-    Workspace::Services services;
-    services.appDir = context.appDir;
-    services.clock = &clock;
-    services.dates = &dates;
-    services.secretKey = &key;
-    services.dialogs = &dialogs;
+    Workspace::Services services = shared.For(context.appDir);
     services.newHttpClient
         = [&multi]() -> std::unique_ptr<HttpClient> { return std::make_unique<CurlHttpClient>(multi); };
     Workspace workspace(std::move(services));

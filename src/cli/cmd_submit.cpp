@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
-#include "cli/terminal_dialogs.h"
+#include "cli/command_services.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/messages.h"
@@ -48,26 +48,13 @@ int RunSubmit(Context& context)
     const std::string domain = context.args.front();
     const std::vector<std::string> projects(context.args.begin() + 1, context.args.end());
 
-    int argc = 1;
-    char name[] = "duzuzidur-cli";
-    char* argv[] = {name, nullptr};
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Halvora Enterprise"));
-    QCoreApplication::setOrganizationName(QStringLiteral("Halvora"));
-
-    const SystemClock clock;
-    const DateTexts dates = LocaleDateTexts();
-    UserSecretKey key;
-    TerminalDialogs dialogs(context.err);
+    EventLoopApplication application;
+    CommandServices shared(context.err);
+    TerminalDialogs& dialogs = shared.dialogs;
     // The transfer engine outlives every client; the run's clients go with the run.
     CurlMulti multi;
     CurlHttpClientFactory factory(multi);
-    Workspace::Services services;
-    services.appDir = context.appDir;
-    services.clock = &clock;
-    services.dates = &dates;
-    services.secretKey = &key;
-    services.dialogs = &dialogs;
+    Workspace::Services services = shared.For(context.appDir);
     services.submitFactory = &factory;
     Workspace workspace(std::move(services));
 
@@ -86,8 +73,8 @@ int RunSubmit(Context& context)
     workspace.Connection().LoadProxySettings();
 
     QtTimer timer;
-    SubmissionQueue queue({clock, dates, dialogs, workspace.Store(), workspace.Engines()});
-    SubmissionRun run(queue, {clock, dates, dialogs, workspace.GetSettings(), workspace.Store(), workspace.Engines(),
+    SubmissionQueue queue({shared.clock, shared.dates, dialogs, workspace.Store(), workspace.Engines()});
+    SubmissionRun run(queue, {shared.clock, shared.dates, dialogs, workspace.GetSettings(), workspace.Store(), workspace.Engines(),
                               workspace.Connection(), factory, timer});
 
     std::ostream& out = context.out;

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "cli/terminal_dialogs.h"
+#include "core/clock.h"
+#include "platform/locale_dates.h"
+#include "platform/user_secret_key.h"
+#include "workspace/workspace.h"
+
+#include <QCoreApplication>
+#include <string>
+
+namespace halvora::cli {
+
+// What a command that works on an installation shares with the window: the clock, the date texts
+// of the user's locale, the user's key for protected texts and the dialogs (on the terminal).
+struct CommandServices {
+    explicit CommandServices(std::ostream& err) : dialogs(err) {}
+
+    // The services of a workspace over `appDir`; HTTP clients are the caller's to add.
+    Workspace::Services For(const std::string& appDir)
+    {
+        Workspace::Services services;
+        services.appDir = appDir;
+        services.clock = &clock;
+        services.dates = &dates;
+        services.secretKey = &key;
+        services.dialogs = &dialogs;
+        return services;
+    }
+
+    const SystemClock clock;
+    const DateTexts dates = LocaleDateTexts();
+    UserSecretKey key;
+    TerminalDialogs dialogs;
+};
+
+// The Qt application object that commands talking HTTP need for their event loop.
+struct EventLoopApplication {
+    int argc = 1;
+    char name[16] = "duzuzidur-cli";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication application{argc, argv};
+};
+
+} // namespace halvora::cli
