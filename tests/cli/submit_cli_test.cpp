@@ -72,15 +72,28 @@ struct CliSubmit : ::testing::Test {
 
 TEST_F(CliSubmit, SubmitsTheNamedProjectAndPrintsEveryRowAndTheTallies)
 {
+    // Three requests in flight, and the main table's three targets answer only once all three
+    // arrived: a custom-table request that started too early would take one of the three places.
+    dir.Write("zaz.ini", "[Application]\r\nupdate=1\r\nports=3\r\n");
+    for (const char* path : {"/ok", "/gone", "/form"}) {
+        ScriptedReply held = server.ReplyFor(path);
+        held.holdUntilRequests = 3;
+        server.SetReply(path, held);
+    }
     ASSERT_EQ(Run("submit example.com Index"), 0) << err;
     std::vector<std::string> lines = Lines(out);
     ASSERT_EQ(lines.size(), 5u) << out;
-    // Rows print as they end; the main table's come before the custom table's.
-    std::vector<std::string> main(lines.begin(), lines.begin() + 3);
-    std::sort(main.begin(), main.end());
-    EXPECT_EQ(main, (std::vector<std::string>{"Form\tENGINE\tOK", "Gone\tENGINE\tNot Found", "Ok\tENGINE\tOK"}));
-    EXPECT_EQ(lines[3], "Mine\tENGINE\tOK");
+    // Rows print as they end, in no promised order; the tallies come last.
+    std::vector<std::string> rows(lines.begin(), lines.begin() + 4);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{"Form\tENGINE\tOK", "Gone\tENGINE\tNot Found", "Mine\tENGINE\tOK",
+                                              "Ok\tENGINE\tOK"}));
     EXPECT_EQ(lines[4], "example.com [Index]\tOK 3\tFailed 2\tTimeout 0");
+
+    // The custom table is walked only after every main-table request has started.
+    const std::vector<test::ReceivedRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[3].path, "/mine");
 
     EXPECT_EQ(server.RequestCount("/ffa"), 0u);
     for (const test::ReceivedRequest& request : server.Requests()) {

@@ -324,8 +324,9 @@ TEST_F(NetTest, ARequestThatTheServerDropsIsNotSentAgain)
 
 TEST_F(NetTest, TwentyFiveRequestsToOneHostAreOpenAtOnce)
 {
+    // No reply before all 25 arrived: a client that held some back would never finish.
     ScriptedReply slow = ScriptedReply::Ok("done");
-    slow.delayMs = 400;
+    slow.holdUntilRequests = 25;
     server.SetReply("/slow", slow);
     std::vector<std::unique_ptr<HttpClient>> clients;
     int dones = 0, ok = 0;
@@ -339,7 +340,7 @@ TEST_F(NetTest, TwentyFiveRequestsToOneHostAreOpenAtOnce)
         });
         ASSERT_TRUE(client.Get());
     }
-    ASSERT_TRUE(RunUntil([&] { return dones == 25; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return dones == 25; }));
     EXPECT_EQ(ok, 25);
     EXPECT_EQ(server.MaxConcurrent(), 25);
 }
@@ -552,7 +553,7 @@ TEST_F(NetTest, ASilentServerIsGivenUpAfterTheTimeOut)
     events.Attach(*client);
     client->SetUrl(server.Url("/silent"));
     ASSERT_TRUE(client->Get());
-    ASSERT_TRUE(RunUntil([&] { return events.dones > 0; }, 5000));
+    ASSERT_TRUE(RunUntil([&] { return events.dones > 0; }));
     EXPECT_EQ(client->Failure(), HttpFailure::TimedOut);
     EXPECT_NE(client->StatusCode(), 200);
     EXPECT_FALSE(client->ReasonPhrase().empty());

@@ -103,7 +103,7 @@ void Run(const ImportRequest& request)
 {
     outcome.reset();
     import->Start(request);
-    ASSERT_TRUE(RunUntil([this] { return outcome.has_value(); }, 10000));
+    ASSERT_TRUE(RunUntil([this] { return outcome.has_value(); }));
 }
 
 std::vector<std::string> EntryPaths() const
@@ -234,17 +234,16 @@ TEST_F(NetImport, StopDuringTheThirdPageHandlesItAndFetchesNoMore)
         server.SetReply("/p" + std::to_string(i) + ".htm", ScriptedReply::Ok("<title>P</title>"));
     }
     server.SetReply("/", ScriptedReply::Ok(links));
-    ScriptedReply slow = ScriptedReply::Ok("<title>Slow</title>");
-    slow.delayMs = 3000;
-    server.SetReply("/p2.htm", slow);
+    // The third page never answers: Stop finds it in flight.
+    server.SetReply("/p2.htm", ScriptedReply::With(ScriptedReply::Action::Hang));
 
     outcome.reset();
     import->Start(Request("/", importmode::kAddSpidered));
-    ASSERT_TRUE(RunUntil([this] { return server.RequestCount("/p2.htm") == 1; }, 10000));
+    ASSERT_TRUE(RunUntil([this] { return server.RequestCount("/p2.htm") == 1; }));
     EXPECT_EQ(import->SpideredCount(), 2);
     import->Button1Click();
     EXPECT_FALSE(import->StopEnabled());
-    ASSERT_TRUE(RunUntil([this] { return outcome.has_value(); }, 2000));
+    ASSERT_TRUE(RunUntil([this] { return outcome.has_value(); }));
 
     EXPECT_EQ(outcome, SiteImport::Outcome::Stopped);
     EXPECT_EQ(import->Log().back(), "Import Stopped");

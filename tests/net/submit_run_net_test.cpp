@@ -100,7 +100,7 @@ TEST_F(SubmitNet, RealStatusLinesAreJudgedAndASilentTargetTimesOut)
            Target("slow", "ENGINE", server.Url("/slow")),
            Target("closed", "ENGINE", "http://127.0.0.1:" + std::to_string(closed) + "/x")});
     ASSERT_TRUE(RunUntil([&] { return world.run->RequestsInFlight() == 1; }));
-    ASSERT_TRUE(server.WaitForRequests(3, 2000));
+    ASSERT_TRUE(server.WaitForRequests(3, 30000));
     // Past the time-out, the next check ends the silent one.
     world.connection->SetTimeoutSeconds(30);
     world.clock.AdvanceMs(31000);

@@ -9,7 +9,7 @@
 namespace halvora::test {
 
 // Runs the Qt event loop until `done` holds or `timeoutMs` passed; false on the time-out.
-inline bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000)
+inline bool RunUntil(const std::function<bool()>& done, int timeoutMs = 30000)
 {
     QElapsedTimer clock;
     clock.start();

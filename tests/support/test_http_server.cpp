@@ -182,6 +182,14 @@ bool TestHttpServer::Pause(int ms) const
     return !m_stop;
 }
 
+bool TestHttpServer::HoldUntil(std::size_t requests) const
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stop && m_requests.size() < requests)
+        m_arrived.wait_for(lock, std::chrono::milliseconds(20));
+    return !m_stop;
+}
+
 void TestHttpServer::AcceptLoop()
 {
     while (WaitReadable(m_listen, m_stop)) {
@@ -264,7 +272,7 @@ void TestHttpServer::Serve(int fd, int connection)
         }
         m_arrived.notify_all();
 
-        const bool waited = Pause(reply.delayMs);
+        const bool waited = HoldUntil(reply.holdUntilRequests) && Pause(reply.delayMs);
         std::string out;
         if (waited && reply.action != ScriptedReply::Action::CloseWithoutReply &&
             reply.action != ScriptedReply::Action::Hang) {

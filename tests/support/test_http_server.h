@@ -32,6 +32,9 @@ struct ScriptedReply {
     bool contentLength = true;   // adds "Content-Length" to a plain body (not with chunked)
     bool closeAfter = false;     // sends "Connection: close" and closes after the reply
     int delayMs = 0;             // waits this long before answering
+    // Answers only once the server has received this many requests in all (any path): holds the
+    // first requests of a client in flight together, so that the order of what comes next is known.
+    std::size_t holdUntilRequests = 0;
 
     static ScriptedReply Ok(std::string body = {})
     {
@@ -88,6 +91,8 @@ public:
     // The reply for a path (without its query); other paths get the default, "404 Not Found".
     void SetReply(const std::string& path, ScriptedReply reply);
     void SetDefaultReply(ScriptedReply reply);
+    // The reply that a request for the path gets now.
+    ScriptedReply ReplyFor(const std::string& path) const;
 
     std::vector<ReceivedRequest> Requests() const;
     std::size_t RequestCount(std::string_view path) const;
@@ -100,8 +105,8 @@ public:
 private:
     void AcceptLoop();
     void Serve(int fd, int connection);
-    ScriptedReply ReplyFor(const std::string& path) const;
     bool Pause(int ms) const;
+    bool HoldUntil(std::size_t requests) const;
 
     int m_listen = -1;
     int m_port = 0;

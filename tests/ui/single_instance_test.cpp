@@ -4,6 +4,7 @@
 #include "ui_fixture.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
@@ -21,6 +22,7 @@ private:
     static QByteArray TreeDigest(const QString& folder);
     static void Install(const std::string& folder);
     static QProcess* Launch(const QString& appDir, const QString& runtime, QObject* parent);
+    static bool HoldsTheLock(const QString& runtime, const QProcess& process);
 };
 
 void SingleInstanceTest::Install(const std::string& folder)
@@ -39,6 +41,21 @@ QProcess* SingleInstanceTest::Launch(const QString& appDir, const QString& runti
     process->setProcessEnvironment(env);
     process->start(appDir + QStringLiteral("/duzuzidur"), {});
     return process;
+}
+
+// Whether `process` is the first instance: its process id is in the lock file and its socket is
+// there for later starts.
+bool SingleInstanceTest::HoldsTheLock(const QString& runtime, const QProcess& process)
+{
+    const QDir folder(runtime);
+    const QStringList locks = folder.entryList({QStringLiteral("halvora-*.lock")}, QDir::Files | QDir::Hidden);
+    const QStringList sockets = folder.entryList({QStringLiteral("halvora-*.sock")}, QDir::System | QDir::Files);
+    if (locks.size() != 1 || sockets.size() != 1)
+        return false;
+    QFile lock(folder.filePath(locks.front()));
+    if (!lock.open(QIODevice::ReadOnly))
+        return false;
+    return lock.readLine().trimmed() == QByteArray::number(process.processId());
 }
 
 QByteArray SingleInstanceTest::TreeDigest(const QString& folder)
@@ -69,7 +86,7 @@ void SingleInstanceTest::aSecondStartEndsAndChangesNoFile()
 
     QProcess* first = Launch(appDir, runtimeDir, this);
     QVERIFY(first->waitForStarted());
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(HoldsTheLock(runtimeDir, *first), 30000);
     QCOMPARE(first->state(), QProcess::Running);
     const QByteArray before = TreeDigest(appDir);
 
@@ -94,13 +111,13 @@ void SingleInstanceTest::aLockLeftByACrashDoesNotBlock()
 
     QProcess* crashed = Launch(appDir, runtimeDir, this);
     QVERIFY(crashed->waitForStarted());
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(HoldsTheLock(runtimeDir, *crashed), 30000);
     crashed->kill();
     QVERIFY(crashed->waitForFinished(5000));
 
     QProcess* next = Launch(appDir, runtimeDir, this);
     QVERIFY(next->waitForStarted());
-    QTest::qWait(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(HoldsTheLock(runtimeDir, *next), 30000);
     QCOMPARE(next->state(), QProcess::Running);
     next->terminate();
     QVERIFY(next->waitForFinished(10000));
