@@ -8,6 +8,7 @@
 #include "platform/curl_http_client.h"
 #include "platform/curl_multi.h"
 #include "platform/locale_dates.h"
+#include "platform/qt_timer.h"
 #include "ui/database_page.h"
 #include "intake/wizards.h"
 #include "ui/edit_helpers.h"
@@ -48,6 +49,7 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
     m_submitFactory = std::make_unique<CurlHttpClientFactory>(*m_curl);
     Workspace::Services services;
     services.submitFactory = m_submitFactory.get();
+    services.newTimer = []() -> std::unique_ptr<Timer> { return std::make_unique<QtTimer>(); };
     services.newHttpClient = [this]() -> std::unique_ptr<HttpClient> { return std::make_unique<CurlHttpClient>(*m_curl); };
     services.appDir = ui::ToBytes(m_options.appDir);
     services.clock = m_options.clock ? m_options.clock : &m_systemClock;
@@ -55,7 +57,8 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
     services.secretKey = m_options.secretKey.get();
     services.dialogs = m_dialogs.get();
     m_workspace = std::make_unique<Workspace>(std::move(services));
-    m_wizards = std::make_unique<IntakeWizards>(*m_workspace);
+    m_wizards = std::make_unique<IntakeWizards>(m_workspace->Lists(), *m_dialogs, m_workspace->Secrets(),
+                                                m_workspace->Import());
 }
 
 AppRoot::~AppRoot()
@@ -145,13 +148,13 @@ void AppRoot::Wire()
     };
     form.RegisterAction(Action::NewDomain, [this, showWindow] { showWindow(m_newDomain.get()); });
     form.RegisterAction(Action::NewProject, [this, showWindow] {
-        if (m_workspace->MayCreateProject())
+        if (m_workspace->Lists().MayCreateProject())
             showWindow(m_newProject.get());
     });
     form.RegisterAction(Action::HelpFiles, [this, showWindow] { showWindow(m_help.get()); });
     ui::WireReports(form, *m_workspace);
     WireProjects();
-    ui::WireSiteImport(*m_importMonitor, *m_workspace, *m_dialogs);
+    m_importMonitor->Attach(m_workspace->Import());
     ui::InstallSubmitPage(form, *m_workspace);
 }
 
@@ -160,17 +163,17 @@ void AppRoot::WireProjects()
 {
     ui::TForm1& form = *m_form1;
     m_projectPage = new ui::ProjectPage(*m_workspace, form, *m_dialogs);
-    auto guarded = [this](void (Workspace::*deletion)()) {
-        return [this, deletion] { ui::ReportingErrors(*m_dialogs, [&] { ((*m_workspace).*deletion)(); }); };
+    auto guarded = [this](void (ProjectLists::*deletion)()) {
+        return [this, deletion] { ui::ReportingErrors(*m_dialogs, [&] { (m_workspace->Lists().*deletion)(); }); };
     };
-    form.RegisterAction(Action::DeleteSelectedProject, guarded(&Workspace::DeleteSelectedProject));
-    form.RegisterAction(Action::DeleteCheckedProjects, guarded(&Workspace::DeleteCheckedProjects));
-    form.RegisterAction(Action::DeleteAllDomains, guarded(&Workspace::DeleteAllDomains));
+    form.RegisterAction(Action::DeleteSelectedProject, guarded(&ProjectLists::DeleteSelectedProject));
+    form.RegisterAction(Action::DeleteCheckedProjects, guarded(&ProjectLists::DeleteCheckedProjects));
+    form.RegisterAction(Action::DeleteAllDomains, guarded(&ProjectLists::DeleteAllDomains));
     form.RegisterAction(Action::DeleteAllProjects, [this] {
-        ui::ReportingErrors(*m_dialogs, [this] { m_workspace->DeleteAllProjects(); });
+        ui::ReportingErrors(*m_dialogs, [this] { m_workspace->Lists().DeleteAllProjects(); });
     });
     form.RegisterAction(Action::DeleteSelectedDomain, [this] {
-        ui::ReportingErrors(*m_dialogs, [this] { m_workspace->DeleteSelectedDomain(); });
+        ui::ReportingErrors(*m_dialogs, [this] { m_workspace->Lists().DeleteSelectedDomain(); });
     });
     // The New Project wizard hands its contact data to the New Domain wizard's fields.
     QObject::connect(m_newProject.get(), &ui::WizardWindow::added, m_newDomain.get(), &ui::WizardWindow::ReloadFields);

@@ -91,13 +91,13 @@ int RunAdd(Context& context)
     CommandServices services(context.err);
     Workspace workspace(services.For(context.appDir));
     workspace.LoadAtStart();
-    IntakeWizards wizards(workspace);
+    IntakeWizards wizards(workspace.Lists(), workspace.Dialogs(), workspace.Secrets(), nullptr);
 
-    const auto& domains = workspace.DomainList();
+    const auto& domains = workspace.Lists().DomainList();
     const auto listed = std::find(domains.begin(), domains.end(), DomainFromUrl(form.url));
     IntakeWizards::Outcome outcome;
     if (!form.url.empty() && listed != domains.end()) {
-        workspace.SelectDomain(static_cast<int>(listed - domains.begin()));
+        workspace.Lists().SelectDomain(static_cast<int>(listed - domains.begin()));
         wizards.ProjectForm() = form;
         outcome = wizards.AddProjectClick(AddChoice::JustAdd);
     } else {

@@ -116,7 +116,6 @@ int RunImport(Context& context)
 
     EventLoopApplication application;
     CommandServices shared(context.err);
-    TerminalDialogs& dialogs = shared.dialogs;
     CurlMulti multi;
     Workspace::Services services = shared.For(context.appDir);
     services.newHttpClient
@@ -124,27 +123,18 @@ int RunImport(Context& context)
     Workspace workspace(std::move(services));
 
     workspace.LoadAtStart();
-    auto listed = [&workspace, &domain] {
-        const std::vector<std::string>& domains = workspace.DomainList();
-        return std::find(domains.begin(), domains.end(), domain) - domains.begin();
-    };
-    if (listed() == static_cast<long>(workspace.DomainList().size())) {
-        std::vector<std::string> domains = workspace.DomainList();
-        domains.push_back(domain);
-        Workspace::SortNames(domains);
-        workspace.Store().StoreDomainList(domains, domain);
-        workspace.LoadAtStart();
-    }
-    workspace.SelectDomain(static_cast<int>(listed()));
+    ProjectLists& lists = workspace.Lists();
+    const auto listed = std::find(lists.DomainList().begin(), lists.DomainList().end(), domain);
+    if (listed == lists.DomainList().end())
+        lists.AddDomain(domain);
+    else
+        lists.SelectDomain(static_cast<int>(listed - lists.DomainList().begin()));
 
-    auto client = workspace.NewHttpClient();
-    SiteImport import(workspace, *client);
+    SiteImport& import = *workspace.Import();
     std::optional<SiteImport::Outcome> outcome;
-    import.SetEndedHandler([&outcome](SiteImport::Outcome ended) {
-        outcome = ended;
-    QCoreApplication::quit();
-});
-    import.SetErrorHandler([&dialogs](const std::string& message) { dialogs.ShowError(message);
+    const Subscription ended = import.Ended().Connect([&outcome](SiteImport::Outcome how) {
+        outcome = how;
+        QCoreApplication::quit();
     });
     import.Start(request);
     if (!outcome)
@@ -157,6 +147,6 @@ int RunImport(Context& context)
         return 1;
     }
     return 0;
-    }
+}
 
-    } // namespace halvora::cli
+} // namespace halvora::cli

@@ -1,25 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
 #include "cli/command_services.h"
-#include "core/clock.h"
-#include "core/dialogs.h"
 #include "core/messages.h"
-#include "core/secret.h"
 #include "platform/curl_http_client.h"
 #include "platform/curl_multi.h"
-#include "platform/locale_dates.h"
 #include "platform/qt_timer.h"
-#include "platform/user_secret_key.h"
-#include "store/project_record.h"
-#include "submit/queue.h"
-#include "submit/run.h"
-#include "submit/record_submission.h"
+#include "submit/submission.h"
 #include "workspace/workspace.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <ostream>
@@ -28,12 +17,10 @@ namespace halvora::cli {
 
 namespace {
 
-
 bool Contains(const std::vector<std::string>& names, const std::string& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
-
 
 } // namespace
 
@@ -51,11 +38,12 @@ int RunSubmit(Context& context)
     EventLoopApplication application;
     CommandServices shared(context.err);
     TerminalDialogs& dialogs = shared.dialogs;
-    // The transfer engine outlives every client; the run's clients go with the run.
+    // The transfer engine outlives every client; the run's clients go with the workspace.
     CurlMulti multi;
     CurlHttpClientFactory factory(multi);
     Workspace::Services services = shared.For(context.appDir);
     services.submitFactory = &factory;
+    services.newTimer = []() -> std::unique_ptr<Timer> { return std::make_unique<QtTimer>(); };
     Workspace workspace(std::move(services));
 
     if (!Contains(workspace.Store().ReadDomainList(), domain)) {
@@ -72,29 +60,26 @@ int RunSubmit(Context& context)
     workspace.OpenEngines();
     workspace.Connection().LoadProxySettings();
 
-    QtTimer timer;
-    SubmissionQueue queue({shared.clock, shared.dates, dialogs, workspace.Store(), workspace.Engines()});
-    SubmissionRun run(queue, {shared.clock, shared.dates, dialogs, workspace.GetSettings(), workspace.Store(), workspace.Engines(),
-                              workspace.Connection(), factory, timer});
-
+    SubmissionService& submission = *workspace.Submission();
+    SubmissionQueue& queue = submission.Queue();
+    SubmissionRun& run = submission.Run();
     std::ostream& out = context.out;
-    run.Activity().SetListener([&](ActivityList::Change change, std::size_t index) {
+    const Subscription rows = run.Activity().Changes().Connect([&](ActivityList::Change change, std::size_t index) {
         if (change != ActivityList::Change::Changed)
             return;
         const ActivityRow& row = run.Activity().Row(index);
         if (row.icon != ActivityIcon::Sending && row.icon != ActivityIcon::None)
             out << row.engineName << "\t" << row.type << "\t" << row.result << "\n";
     });
-    run.SetEntryEndHandler([&](const QueueEntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduled) {
-        const SubmissionRun::Tallies tallies = run.CurrentTallies();
-        out << entry.domain << " [" << entry.project << "]\tOK " << tallies.ok << "\tFailed " << tallies.failed
-            << "\tTimeout " << tallies.timeout << "\n";
-        out.flush();
-        // Report, history line and last-submission date, as the window records them.
-        workspace.RecordSubmission(ToEntryLines(entry), ToReportRows(rows), scheduled);
-    });
+    // Each entry's tallies once its report, history line and last-submission date are written.
+    const Subscription tallies = submission.EntryRecorded().Connect(
+        [&](const QueueEntryLines& entry, const SubmissionRun::Tallies& counted, bool) {
+            out << entry.domain << " [" << entry.project << "]\tOK " << counted.ok << "\tFailed " << counted.failed
+                << "\tTimeout " << counted.timeout << "\n";
+            out.flush();
+        });
 
-    queue.AddCheckedProjects(domain, projects);
+    submission.AddCheckedProjects(domain, projects);
     if (queue.Entries().empty()) {
         context.err << "Nothing to submit.\n";
         return 0;
@@ -106,8 +91,8 @@ int RunSubmit(Context& context)
         if (finished())
             loop.quit();
     };
-    queue.SetChangedHandler(quitWhenFinished);
-    run.SetChangedHandler(quitWhenFinished);
+    const Subscription queueWatch = queue.Changed().Connect(quitWhenFinished);
+    const Subscription runWatch = run.Changed().Connect(quitWhenFinished);
     run.startsubClick();
     if (!dialogs.Questions().empty())
         return 1; // the start gate: the database was never updated

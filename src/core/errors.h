@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace halvora {
 
@@ -13,5 +14,11 @@ class PlatformError : public std::runtime_error {
 public:
     explicit PlatformError(const std::string& message) : std::runtime_error(message) {}
 };
+
+// A file that the program needs and cannot open; `reason` says why.
+inline PlatformError CannotOpenFile(const std::string& path, std::string_view reason)
+{
+    return PlatformError("Cannot open file \"" + path + "\". " + std::string(reason));
+}
 
 } // namespace halvora

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/signal.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,8 +42,7 @@ public:
     // What changed, for a view that follows the tree node by node. A removed node is told before
     // its id is freed; its children are told first.
     enum class ChangeKind { Added, Removed, Text, Expanded, Cleared };
-    using Listener = std::function<void(ChangeKind, NodeId)>;
-    void SetListener(Listener listener) { m_listener = std::move(listener); }
+    Signal<ChangeKind, NodeId>& Changes() { return m_changes; }
 
 private:
     struct Node {
@@ -55,15 +56,14 @@ private:
     void Tell(ChangeKind kind, NodeId node)
     {
         ++m_revision;
-        if (m_listener)
-            m_listener(kind, node);
+        m_changes.Emit(kind, node);
     }
 
     std::vector<Node> m_nodes;
     std::vector<NodeId> m_free;
     std::vector<NodeId> m_roots;
     std::uint64_t m_revision = 0;
-    Listener m_listener;
+    Signal<ChangeKind, NodeId> m_changes;
 };
 
 } // namespace halvora

@@ -30,8 +30,7 @@ void EngineTable::Open()
         return;
     std::optional<std::string> bytes = ReadFileBytes(m_path);
     if (!bytes)
-        throw PlatformError("Cannot open file \"" + m_path + "\". " +
-                            (FileExists(m_path) ? "The file cannot be read." : "The file does not exist."));
+        throw CannotOpenFile(m_path, FileExists(m_path) ? "The file cannot be read." : "The file does not exist.");
     Clear();
     m_bytes = std::move(*bytes);
     m_lines = EngineFileFormat::SplitLines(m_bytes);

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/import.h"
 
+#include "core/dialogs.h"
 #include "core/text.h"
 #include "intake/normalize_link.h"
+#include "store/project_lists.h"
+#include "store/project_store.h"
 #include "store/url.h"
 
 #include <algorithm>
@@ -121,7 +124,8 @@ bool HasImportExtension(std::string_view url, std::string_view extensions)
     return endsWithOnly(extensions);
 }
 
-SiteImport::SiteImport(Workspace& workspace, HttpClient& client) : m_workspace(workspace), m_client(client)
+SiteImport::SiteImport(ProjectLists& lists, HttpClient& client, Dialogs& dialogs)
+    : m_lists(lists), m_client(client), m_dialogs(dialogs)
 {
     m_client.SetOnDocBegin([this] { HttpCli1DocBegin(); });
     m_client.SetOnDocData([this](std::string_view chunk) { HttpCli1DocData(chunk); });
@@ -150,6 +154,7 @@ void SiteImport::Start(const ImportRequest& request)
     if (!note.empty())
         AddLog(std::move(note));
     m_stopEnabled = true;
+    m_started.Emit();
     StartImport();
 }
 
@@ -166,7 +171,7 @@ void SiteImport::StartImport()
         // The request of the import before this one: its page is not this import's.
         m_startPending = true;
         m_client.Abort();
-        Changed();
+        NotifyChanged();
         return;
     }
     ImportNext();
@@ -176,7 +181,7 @@ void SiteImport::SetStopEnabled(bool enabled)
 {
     if (m_stopEnabled != enabled) {
         m_stopEnabled = enabled;
-        Changed();
+        NotifyChanged();
     }
 }
 
@@ -184,7 +189,7 @@ void SiteImport::Button1Click()
 {
     m_stopEnabled = false;
     m_client.Abort();
-    Changed();
+    NotifyChanged();
 }
 
 void SiteImport::ImportNext()
@@ -216,7 +221,7 @@ void SiteImport::ImportNext()
         End(Outcome::Halted);
         return;
     }
-    Changed();
+    NotifyChanged();
 }
 
 void SiteImport::ImportPage()
@@ -245,7 +250,7 @@ void SiteImport::ImportPage()
     const bool addAll = m_mode == importmode::kAddSpidered;
     if (!ok) {
         m_tree.SetText(entry.status, "Status: <b>" + shown + (addAll ? " Failed to add project</b>" : "</b>"));
-    } else if (m_workspace.ProjectListed(DomainFromUrl(m_currentUrl), ProjectFromUrl(m_currentUrl))) {
+    } else if (m_lists.ProjectListed(DomainFromUrl(m_currentUrl), ProjectFromUrl(m_currentUrl))) {
         m_tree.SetText(entry.status, ExistsLine(reason, m_currentUrl));
     } else if (!addAll) {
         m_tree.SetText(entry.status,
@@ -255,7 +260,7 @@ void SiteImport::ImportPage()
         m_tree.SetText(entry.status, "Status: <b>" + shown + " Failed to add project</b>");
         AddLog(SingleLine(problem));
     } else {
-        m_workspace.AddProject(DomainFromUrl(m_currentUrl), ProjectValues(m_currentUrl, entry));
+        m_lists.AddProject(DomainFromUrl(m_currentUrl), ProjectValues(m_currentUrl, entry));
         m_tree.SetText(entry.status, "Status: <b>" + shown + " Succesfully added new project</b>");
     }
 
@@ -305,8 +310,7 @@ void SiteImport::HttpCli1RequestDone()
         AddLog(SingleLine(error.what()));
         AddLog("Import Stopped");
         End(Outcome::Stopped);
-        if (m_error)
-            m_error(error.what());
+        m_dialogs.ShowError(error.what());
     }
 }
 
@@ -321,27 +325,27 @@ void SiteImport::ParamTreeview1ParamClick(HtmlTree::NodeId node, std::string_vie
     const std::string domain = DomainFromUrl(entry.url);
     const std::string project = ProjectFromUrl(entry.url);
     if (target == "add") {
-        if (m_workspace.ProjectListed(domain, project))
+        if (m_lists.ProjectListed(domain, project))
             return;
         if (const std::string problem = ProjectProblem(entry.url); !problem.empty()) {
             AddLog(SingleLine(problem));
-            Changed();
+            NotifyChanged();
             return;
         }
-        m_workspace.AddProject(domain, ProjectValues(entry.url, entry));
+        m_lists.AddProject(domain, ProjectValues(entry.url, entry));
         m_tree.SetText(entry.status, std::string(kProjectAdded));
     } else if (target == "update") {
         // Only a listed project: a file is never made for a project the list does not hold.
-        if (!m_workspace.ProjectListed(domain, project))
+        if (!m_lists.ProjectListed(domain, project))
             return;
         const std::string file = ProjectFileName(project);
-        ProjectStore& store = m_workspace.Store();
+        ProjectStore& store = m_lists.Store();
         store.WriteProjectField(domain, file, file, SingleLine(entry.pageTitle), projectkeys::kTitle);
         store.WriteProjectField(domain, file, file, SingleLine(entry.pageDescription), projectkeys::kDescription);
         store.WriteProjectField(domain, file, file, SingleLine(entry.pageKeywords), projectkeys::kKeywords);
         // Selecting loads the project, so the editor shows the values just written and its
         // write-through goes to this project's file.
-        m_workspace.SelectProjectByName(domain, project);
+        m_lists.SelectProjectByName(domain, project);
         m_tree.SetText(entry.status, std::string(kProjectUpdated));
     }
 }
@@ -382,9 +386,9 @@ IntakeRecord SiteImport::ProjectValues(const std::string& url, const ImportEntry
 std::string SiteImport::ProjectProblem(const std::string& url) const
 {
     const std::string domain = DomainFromUrl(url);
-    if (std::string problem = CheckDomainName(domain, m_workspace.AppDir()); !problem.empty())
+    if (std::string problem = CheckDomainName(domain, m_lists.Store().AppDir()); !problem.empty())
         return problem;
-    return CheckProjectName(domain, ProjectFromUrl(url), m_workspace.AppDir());
+    return CheckProjectName(domain, ProjectFromUrl(url), m_lists.Store().AppDir());
 }
 
 void SiteImport::AddLog(std::string line)
@@ -396,15 +400,13 @@ void SiteImport::AddLog(std::string line)
 
 void SiteImport::End(Outcome outcome)
 {
-    Changed();
-    if (m_ended)
-        m_ended(outcome);
+    NotifyChanged();
+    m_ended.Emit(outcome);
 }
 
-void SiteImport::Changed()
+void SiteImport::NotifyChanged()
 {
-    if (m_changed)
-        m_changed();
+    m_changed.Emit();
 }
 
 } // namespace halvora

@@ -3,7 +3,8 @@
 
 #include "core/html_tree.h"
 #include "core/http_client.h"
-#include "workspace/workspace.h"
+#include "core/signal.h"
+#include "store/project_record.h"
 
 #include <cstddef>
 #include <deque>
@@ -16,6 +17,9 @@
 
 namespace halvora {
 
+class Dialogs;
+class ProjectLists;
+
 // The two ways an import treats the pages it fetches.
 namespace importmode {
 // Every page that answers "OK" is added as a project at once.
@@ -23,6 +27,18 @@ inline constexpr std::string_view kAddSpidered = "addspidered";
 // The pages are listed with a link by which the user adds each one.
 inline constexpr std::string_view kJustSpider = "justspider";
 } // namespace importmode
+
+// What the wizards hand to the site import: the start URL, the import mode ("addspidered" or
+// "justspider"), the spider options as the user typed them, and the contact fields for the projects
+// it adds.
+struct ImportRequest {
+    std::string startUrl;
+    std::string mode;
+    std::string maxPages = "1";
+    std::string levelsDeep = "2";
+    std::string extensions = "All";
+    IntakeRecord contact;
+};
 
 // What a page says about itself: its title and the contents of its description and keywords meta
 // tags, as written. Unset where the page has none.
@@ -87,8 +103,9 @@ public:
         Halted, // the client refused to start a request
     };
 
-    // `client` is the monitor's own client; it must outlive the import.
-    SiteImport(Workspace& workspace, HttpClient& client);
+    // `client` is the import's own client; it must outlive the import. Unexpected failures (a
+    // project file that cannot be written) stop the import and are shown through `dialogs`.
+    SiteImport(ProjectLists& lists, HttpClient& client, Dialogs& dialogs);
     ~SiteImport();
     SiteImport(const SiteImport&) = delete;
     SiteImport& operator=(const SiteImport&) = delete;
@@ -124,14 +141,16 @@ public:
     int MaxPages() const { return m_maxPages; }
     int LevelsDeep() const { return m_levelsDeep; }
     const std::string& Extensions() const { return m_extensions; }
+    // The contact fields of the projects the import adds.
+    const IntakeRecord& Contact() const { return m_contact; }
 
-    // Called when the log, the counters or the state of Stop changed (the tree tells its own
-    // changes to its listener).
-    void SetChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
-    // Called once when an import has come to its end.
-    void SetEndedHandler(std::function<void(Outcome)> handler) { m_ended = std::move(handler); }
-    // Shows an unexpected failure (a project file that cannot be written); the import stops.
-    void SetErrorHandler(std::function<void(const std::string&)> handler) { m_error = std::move(handler); }
+    // The log, the counters or the state of Stop changed (the tree tells its own changes to its
+    // listener).
+    Signal<>& Changed() { return m_changed; }
+    // An import was handed over and starts (the monitor shows itself).
+    Signal<>& Started() { return m_started; }
+    // An import has come to its end; once per import.
+    Signal<Outcome>& Ended() { return m_ended; }
 
     // Status line texts.
     static constexpr std::string_view kWaiting = "Status: Waiting";
@@ -155,10 +174,11 @@ private:
     std::string ProjectProblem(const std::string& url) const;
     void AddLog(std::string line);
     void End(Outcome outcome);
-    void Changed();
+    void NotifyChanged();
 
-    Workspace& m_workspace;
+    ProjectLists& m_lists;
     HttpClient& m_client;
+    Dialogs& m_dialogs;
 
     std::string m_mode{importmode::kAddSpidered};
     std::string m_startUrl;
@@ -184,9 +204,9 @@ private:
     // A new import waits for the request of the one before it to end.
     bool m_startPending = false;
 
-    std::function<void()> m_changed;
-    std::function<void(Outcome)> m_ended;
-    std::function<void(const std::string&)> m_error;
+    Signal<> m_changed;
+    Signal<> m_started;
+    Signal<Outcome> m_ended;
 };
 
 } // namespace halvora

@@ -5,7 +5,10 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "store/url.h"
-#include "workspace/workspace.h"
+#include "core/secret.h"
+#include "intake/import.h"
+#include "store/project_lists.h"
+#include "store/project_store.h"
 
 #include <algorithm>
 
@@ -49,7 +52,7 @@ std::string CheckNewProjectName(const std::string& url, const std::string& domai
 
 std::string_view ModeOf(AddChoice choice)
 {
-    return choice == AddChoice::ImportManual ? kImportJustSpider : kImportAddSpidered;
+    return choice == AddChoice::ImportManual ? importmode::kJustSpider : importmode::kAddSpidered;
 }
 
 } // namespace
@@ -160,7 +163,10 @@ void PrefillProjectForm(WizardForm& form, const ProjectRecord& editor, std::stri
             form.*field.member = CutBytes(form.*field.member, field.maxBytes);
 }
 
-IntakeWizards::IntakeWizards(Workspace& workspace) : m_workspace(workspace) {}
+IntakeWizards::IntakeWizards(ProjectLists& lists, Dialogs& dialogs, SecretBox& secrets, SiteImport* import)
+    : m_lists(lists), m_dialogs(dialogs), m_secrets(secrets), m_import(import)
+{
+}
 
 void IntakeWizards::ShowNewDomain()
 {
@@ -170,38 +176,38 @@ void IntakeWizards::ShowNewDomain()
 void IntakeWizards::ShowNewProject()
 {
     m_spider = SpiderOptions{};
-    const int selected = m_workspace.SelectedDomain();
-    const auto& domains = m_workspace.DomainList();
+    const int selected = m_lists.SelectedDomain();
+    const auto& domains = m_lists.DomainList();
     const std::string domain =
         selected >= 0 && selected < static_cast<int>(domains.size()) ? domains[static_cast<std::size_t>(selected)] : "";
-    PrefillProjectForm(m_projectForm, m_workspace.CurrentProject(), domain);
+    PrefillProjectForm(m_projectForm, m_lists.CurrentProject(), domain);
 }
 
 bool IntakeWizards::Tell(const std::string& key)
 {
     if (key.empty())
         return true;
-    m_workspace.GetDialogs().Execute(MessageText(key), DialogType::Error, ButtonOk);
+    m_dialogs.Execute(MessageText(key), DialogType::Error, ButtonOk);
     return false;
 }
 
 IntakeWizards::Outcome IntakeWizards::Refuse(const std::string& problem)
 {
-    m_workspace.GetDialogs().Execute(problem, DialogType::Error, ButtonOk);
+    m_dialogs.Execute(problem, DialogType::Error, ButtonOk);
     return Outcome::Refused;
 }
 
 bool IntakeWizards::CheckDomainForm()
 {
-    return Tell(ValidateDomainForm(m_domainForm, m_workspace.DomainList()));
+    return Tell(ValidateDomainForm(m_domainForm, m_lists.DomainList()));
 }
 
 bool IntakeWizards::CheckProjectForm()
 {
     std::vector<std::string> projects;
-    for (const ProjectListEntry& entry : m_workspace.ProjectList())
+    for (const ProjectListEntry& entry : m_lists.ProjectList())
         projects.push_back(entry.name);
-    return Tell(ValidateProjectForm(m_projectForm, projects, m_workspace.CurrentDomain()));
+    return Tell(ValidateProjectForm(m_projectForm, projects, m_lists.CurrentDomain()));
 }
 
 IntakeRecord IntakeWizards::ContactRecord() const
@@ -240,9 +246,11 @@ IntakeWizards::Outcome IntakeWizards::HandOverToImport(AddChoice choice)
     request.levelsDeep = m_spider.levelsDeep;
     request.extensions = m_spider.extensions;
     request.contact = m_intake;
-    if (m_workspace.StartImport(request))
+    if (m_import) {
+        m_import->Start(request);
         return Outcome::ImportStarted;
-    m_workspace.GetDialogs().Execute(ImportUnavailableText(), DialogType::Information, ButtonOk);
+    }
+    m_dialogs.Execute(ImportUnavailableText(), DialogType::Information, ButtonOk);
     return Outcome::ImportUnavailable;
 }
 
@@ -253,7 +261,7 @@ IntakeWizards::Outcome IntakeWizards::AddDomainClick(AddChoice choice)
     const std::string url = m_domainForm.url;
     m_importStartUrl = url;
     const std::string domain = DomainFromUrl(url);
-    const std::string& appDir = m_workspace.AppDir();
+    const std::string& appDir = m_lists.Store().AppDir();
     if (const std::string problem = CheckDomainName(domain, appDir); !problem.empty())
         return Refuse(problem);
 
@@ -261,7 +269,7 @@ IntakeWizards::Outcome IntakeWizards::AddDomainClick(AddChoice choice)
     m_intake.url = url;
     m_intake.projectName = ProjectFromUrl(url);
     if (choice != AddChoice::JustAdd) {
-        m_workspace.AddDomain(domain);
+        m_lists.AddDomain(domain);
         return HandOverToImport(choice);
     }
 
@@ -269,16 +277,16 @@ IntakeWizards::Outcome IntakeWizards::AddDomainClick(AddChoice choice)
         return Refuse(problem);
     // Make sure the password can be protected before the domain is written.
     if (!m_intake.password.empty())
-        (void)m_workspace.Secrets().Seal(m_intake.password);
-    m_workspace.AddDomain(domain);
-    m_workspace.AddProject(m_intake);
+        (void)m_secrets.Seal(m_intake.password);
+    m_lists.AddDomain(domain);
+    m_lists.AddProject(m_intake);
     return Outcome::Added;
 }
 
 IntakeWizards::Outcome IntakeWizards::AddProjectClick(AddChoice choice)
 {
-    if (m_workspace.SelectedDomain() < 0) {
-        m_workspace.GetDialogs().Execute(MessageText("174"), DialogType::Error, ButtonOk);
+    if (m_lists.SelectedDomain() < 0) {
+        m_dialogs.Execute(MessageText("174"), DialogType::Error, ButtonOk);
         return Outcome::Refused;
     }
     if (!CheckProjectForm())
@@ -312,10 +320,10 @@ IntakeWizards::Outcome IntakeWizards::AddProjectClick(AddChoice choice)
         return HandOverToImport(choice);
 
     if (const std::string problem =
-            CheckNewProjectName(url, m_workspace.CurrentDomain(), m_intake.projectName, m_workspace.AppDir());
+            CheckNewProjectName(url, m_lists.CurrentDomain(), m_intake.projectName, m_lists.Store().AppDir());
         !problem.empty())
         return Refuse(problem);
-    m_workspace.AddProject(m_intake);
+    m_lists.AddProject(m_intake);
     return Outcome::Added;
 }
 

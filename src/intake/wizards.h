@@ -10,7 +10,10 @@
 
 namespace halvora {
 
-class Workspace;
+class Dialogs;
+class ProjectLists;
+class SecretBox;
+class SiteImport;
 
 // The step 1 fields of the New Domain and New Project wizards.
 struct WizardForm {
@@ -65,17 +68,15 @@ std::string PrefillUrl(std::string_view editorUrl, std::string_view selectedDoma
 // and the contact fields except the country.
 void PrefillProjectForm(WizardForm& form, const ProjectRecord& editor, std::string_view selectedDomain);
 
-// The import modes of the site import.
-inline constexpr std::string_view kImportAddSpidered = "addspidered";
-inline constexpr std::string_view kImportJustSpider = "justspider";
-
-// What both wizards share, and their flows over the workspace: the New Domain wizard's fields are
+// What both wizards share, and their flows over the project lists: the New Domain wizard's fields are
 // the contact data of every project created (the New Project wizard copies its own into them
 // before adding), the spider options are the ones the import reads, and the intake record holds
 // the project being added.
 class IntakeWizards {
 public:
-    explicit IntakeWizards(Workspace& workspace);
+    // `import` takes the pages of a site when the user asks for an import; null when the program
+    // has none (it is then told as unavailable).
+    IntakeWizards(ProjectLists& lists, Dialogs& dialogs, SecretBox& secrets, SiteImport* import);
 
     WizardForm& DomainForm() { return m_domainForm; }
     WizardForm& ProjectForm() { return m_projectForm; }
@@ -108,7 +109,10 @@ private:
     IntakeRecord ContactRecord() const;
     Outcome HandOverToImport(AddChoice choice);
 
-    Workspace& m_workspace;
+    ProjectLists& m_lists;
+    Dialogs& m_dialogs;
+    SecretBox& m_secrets;
+    SiteImport* m_import;
     WizardForm m_domainForm;
     WizardForm m_projectForm;
     SpiderOptions m_spider;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/date_texts.h"
+#include "core/signal.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +41,6 @@ struct ActivityRow {
 class ActivityList {
 public:
     enum class Change { Added, Changed, Cleared };
-    using Listener = std::function<void(Change, std::size_t row)>;
 
     const std::vector<ActivityRow>& Rows() const { return m_rows; }
     std::size_t Size() const { return m_rows.size(); }
@@ -70,19 +70,15 @@ public:
         Tell(Change::Cleared, 0);
     }
 
-    // One listener (the view).
-    void SetListener(Listener listener) { m_listener = std::move(listener); }
+    // What changed, for a view that follows the list row by row.
+    Signal<Change, std::size_t>& Changes() { return m_changes; }
 
 private:
-    void Tell(Change change, std::size_t row)
-    {
-        if (m_listener)
-            m_listener(change, row);
-    }
+    void Tell(Change change, std::size_t row) { m_changes.Emit(change, row); }
 
     std::vector<ActivityRow> m_rows;
     std::uint64_t m_generation = 0;
-    Listener m_listener;
+    Signal<Change, std::size_t> m_changes;
 };
 
 } // namespace halvora

@@ -146,7 +146,7 @@ void HistoryView::ShowNone()
     m_projectFile.clear();
     m_showing = false;
     m_table = {};
-    Changed();
+    NotifyChanged();
 }
 
 void HistoryView::Reload()
@@ -154,7 +154,7 @@ void HistoryView::Reload()
     if (!m_showing)
         return;
     m_table = ReadHistory(m_store.HistoryFilePath(m_domain, m_projectFile), HistoryTemplatePath());
-    Changed();
+    NotifyChanged();
 }
 
 bool HistoryView::IsShowing(std::string_view domain, std::string_view projectFile) const
@@ -171,10 +171,9 @@ void HistoryView::Clear(std::string_view domain, std::string_view projectFile)
         Reload();
 }
 
-void HistoryView::Changed()
+void HistoryView::NotifyChanged()
 {
-    if (m_changed)
-        m_changed();
+    m_changed.Emit();
 }
 
 } // namespace halvora

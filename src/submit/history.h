@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/signal.h"
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -73,20 +75,20 @@ public:
     // view shows the template. Throws PlatformError when a file cannot be deleted.
     void Clear(std::string_view domain, std::string_view projectFile);
 
-    // Called whenever the table changes.
-    void SetChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+    // The table changed.
+    Signal<>& Changed() { return m_changed; }
 
     std::string HistoryTemplatePath() const;
 
 private:
-    void Changed();
+    void NotifyChanged();
 
     const ProjectStore& m_store;
     std::string m_domain;
     std::string m_projectFile;
     bool m_showing = false;
     HistoryTable m_table;
-    std::function<void()> m_changed;
+    Signal<> m_changed;
 };
 
 } // namespace halvora

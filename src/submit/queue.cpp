@@ -282,8 +282,7 @@ void SubmissionQueue::Forget(HtmlTree::NodeId entry)
 
 void SubmissionQueue::NotifyChanged()
 {
-    if (m_changed)
-        m_changed();
+    m_changed.Emit();
 }
 
 } // namespace halvora

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/html_tree.h"
+#include "core/signal.h"
 
 #include <cstdint>
 #include <functional>
@@ -141,8 +142,8 @@ public:
     const SubmitButtons& Buttons() const { return m_buttons; }
     void SetButtons(const SubmitButtons& buttons);
 
-    // Called after a change of the displays or the buttons (the tree tells its own changes).
-    void SetChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+    // A change of the displays or the buttons (the tree tells its own changes).
+    Signal<>& Changed() { return m_changed; }
 
     // The top line of a project's entry.
     static std::string TopLine(std::string_view domain, std::string_view project);
@@ -167,7 +168,7 @@ private:
     int m_total = 0;
     int m_completed = 0;
     SubmitButtons m_buttons;
-    std::function<void()> m_changed;
+    Signal<> m_changed;
 };
 
 } // namespace halvora

@@ -418,8 +418,7 @@ void SubmissionRun::SetTimer(bool running)
         m_services.timer.Start(kTickMs, [this] { Timer1Timer(); });
     else if (!running && m_services.timer.IsActive())
         m_services.timer.Stop();
-    if (m_timerHandler)
-        m_timerHandler(m_services.timer.IsActive());
+    m_timerChanged.Emit(m_services.timer.IsActive());
 }
 
 void SubmissionRun::SetImage(bool shown)
@@ -438,8 +437,7 @@ void SubmissionRun::SetTray(bool scheduled)
 
 void SubmissionRun::NotifyChanged()
 {
-    if (m_changed)
-        m_changed();
+    m_changed.Emit();
 }
 
 } // namespace halvora

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/http_client.h"
+#include "core/signal.h"
 #include "engines/engine_table.h"
 #include "submit/activity.h"
 #include "submit/queue.h"
@@ -97,14 +98,15 @@ public:
 
     // --- Hooks of the composition root.
     void SetEntryEndHandler(EntryEndHandler handler) { m_entryEnd = std::move(handler); }
-    // Told whenever the timer starts or stops (the database commands are refused while it runs).
-    void SetTimerHandler(std::function<void(bool running)> handler) { m_timerHandler = std::move(handler); }
+    // Told whenever the timer may have started or stopped, with whether it runs (the database
+    // commands are refused while it runs).
+    Signal<bool>& TimerChanged() { return m_timerChanged; }
     // The tray animation to show: the scheduled one or the normal one.
     void SetTrayAnimationHandler(std::function<void(bool scheduled)> handler) { m_trayAnimation = std::move(handler); }
     // The start gate's "Yes": open the database updates and start the update.
     void SetDatabaseUpdateHandler(std::function<void()> handler) { m_databaseUpdate = std::move(handler); }
-    // Called after a change of the run's own state (activity image, picture, requests in flight).
-    void SetChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+    // A change of the run's own state (activity image, picture, requests in flight).
+    Signal<>& Changed() { return m_changed; }
 
     // Result text of a request that could not be made or started.
     static constexpr std::string_view kNotStarted = "Request could not be started";
@@ -165,10 +167,10 @@ private:
     bool m_runStepAgain = false;
 
     EntryEndHandler m_entryEnd;
-    std::function<void(bool)> m_timerHandler;
+    Signal<bool> m_timerChanged;
     std::function<void(bool)> m_trayAnimation;
     std::function<void()> m_databaseUpdate;
-    std::function<void()> m_changed;
+    Signal<> m_changed;
 };
 
 } // namespace halvora

@@ -23,14 +23,11 @@ HistoryGrid::HistoryGrid(HistoryView& view, Dialogs& dialogs, QWidget* parent)
     verticalHeader()->setDefaultSectionSize(20);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::NoSelection);
-    m_view.SetChangedHandler([this] { Reload(); });
+    m_viewWatch = m_view.Changed().Connect([this] { Reload(); });
     Reload();
 }
 
-HistoryGrid::~HistoryGrid()
-{
-    m_view.SetChangedHandler({});
-}
+HistoryGrid::~HistoryGrid() = default;
 
 void HistoryGrid::Reload()
 {

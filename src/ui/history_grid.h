@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/signal.h"
+
 #include <QTableWidget>
 #include <array>
 
@@ -16,7 +18,7 @@ namespace halvora::ui {
 // The submission history of the project open in the editor: four columns, the history file's first
 // line as the heading row, the cells' HTML rendered; a click on a link (the report) opens its target
 // with the desktop. It redraws whenever the history view changes.
-class HistoryGrid : public QTableWidget {
+class HistoryGrid final : public QTableWidget {
     Q_OBJECT
 public:
     static constexpr std::array<int, 4> kColumnWidths{79, 77, 94, 64};
@@ -33,6 +35,7 @@ private:
     void LinkClicked(const QString& target);
 
     HistoryView& m_view;
+    Subscription m_viewWatch;
     Dialogs& m_dialogs;
 };
 

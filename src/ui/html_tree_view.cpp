@@ -70,19 +70,15 @@ HtmlTreeView::HtmlTreeView(QWidget* parent) : QTreeWidget(parent)
     header()->setStretchLastSection(false);
 }
 
-HtmlTreeView::~HtmlTreeView()
-{
-    if (m_tree)
-        m_tree->SetListener({});
-}
+HtmlTreeView::~HtmlTreeView() = default;
 
 void HtmlTreeView::SetTree(HtmlTree* tree)
 {
-    if (m_tree)
-        m_tree->SetListener({});
+    m_watch.Reset();
     m_tree = tree;
     if (m_tree)
-        m_tree->SetListener([this](HtmlTree::ChangeKind kind, HtmlTree::NodeId node) { OnChange(kind, node); });
+        m_watch = m_tree->Changes().Connect(
+            [this](HtmlTree::ChangeKind kind, HtmlTree::NodeId node) { OnChange(kind, node); });
     Rebuild();
 }
 

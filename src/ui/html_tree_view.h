@@ -38,6 +38,7 @@ private:
     void OnChange(HtmlTree::ChangeKind kind, HtmlTree::NodeId node);
 
     HtmlTree* m_tree = nullptr;
+    Subscription m_watch;
     std::unordered_map<HtmlTree::NodeId, QTreeWidgetItem*> m_items;
 };
 

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/import_monitor.h"
 
-#include "core/dialogs.h"
 #include "intake/import.h"
 #include "ui/html_tree_view.h"
 #include "ui/text_codec.h"
-#include "workspace/workspace.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -91,43 +89,24 @@ TImportProjects::TImportProjects(QWidget* parent) : QDialog(parent)
 
 TImportProjects::~TImportProjects()
 {
-    if (m_workspace)
-        m_workspace->SetImportStarter(nullptr);
-    m_tree->SetTree(nullptr);
-    m_import.reset();
-    m_client.reset();
+    Attach(nullptr);
 }
 
-void TImportProjects::Attach(Workspace& workspace, Dialogs& errors)
+void TImportProjects::Attach(SiteImport* import)
 {
-    ClientHolder client = workspace.NewHttpClient();
-    if (!client)
-        return;
-    HttpClient& held = *client;
-    Attach(workspace, held, errors);
-    m_client = std::move(client);
-}
-
-void TImportProjects::Attach(Workspace& workspace, HttpClient& client, Dialogs& errors)
-{
+    m_changed.Reset();
+    m_started.Reset();
     m_tree->SetTree(nullptr);
-    m_import.reset();
-    m_client.reset();
-    m_workspace = &workspace;
-    m_errors = &errors;
-    m_import = std::make_unique<SiteImport>(workspace, client);
-    m_import->SetChangedHandler([this] { Redraw(); });
-    m_import->SetErrorHandler([this](const std::string& message) { m_errors->ShowError(message); });
-    m_tree->SetTree(&m_import->Tree());
+    m_import = import;
+    if (m_import) {
+        m_changed = m_import->Changed().Connect([this] { Redraw(); });
+        m_started = m_import->Started().Connect([this] {
+            show();
+            raise();
+        });
+        m_tree->SetTree(&m_import->Tree());
+    }
     Redraw();
-}
-
-void TImportProjects::ShowAndStart(const ImportRequest& request)
-{
-    show();
-    raise();
-    if (m_import)
-        m_import->Start(request);
 }
 
 void TImportProjects::Button1Click()
@@ -162,12 +141,6 @@ void TImportProjects::Redraw()
     m_found->display(m_import->FoundCount());
     m_spidered->display(m_import->SpideredCount());
     m_stop->setEnabled(m_import->StopEnabled());
-}
-
-void WireSiteImport(TImportProjects& monitor, Workspace& workspace, Dialogs& errors)
-{
-    monitor.Attach(workspace, errors);
-    workspace.SetImportStarter([&monitor](const ImportRequest& request) { monitor.ShowAndStart(request); });
 }
 
 } // namespace halvora::ui

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/html_tree.h"
-#include "core/http_client.h"
+#include "core/signal.h"
 
 #include <QDialog>
 #include <functional>
@@ -14,10 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace halvora {
-class Dialogs;
 class SiteImport;
-class Workspace;
-struct ImportRequest;
 } // namespace halvora
 
 namespace halvora::ui {
@@ -25,23 +22,18 @@ namespace halvora::ui {
 class HtmlTreeView;
 
 // The window "Import Monitor": the site import's entries, its log and counters, Stop and Close.
-// Created at start-up; stays above the main window without blocking it. Closing only hides it: an
-// import in progress goes on.
-class TImportProjects : public QDialog {
+// Created at start-up; stays above the main window without blocking it, and shows itself when an
+// import starts. Closing only hides it: an import in progress goes on.
+class TImportProjects final : public QDialog {
     Q_OBJECT
 public:
     explicit TImportProjects(QWidget* parent = nullptr);
     ~TImportProjects() override;
 
-    // Gives the monitor its import, over a client of the workspace; unexpected failures go to
-    // `errors` (the default error handler).
-    void Attach(Workspace& workspace, Dialogs& errors);
-    // The same over a given client, which must outlive the monitor.
-    void Attach(Workspace& workspace, HttpClient& client, Dialogs& errors);
-    SiteImport* Import() const { return m_import.get(); }
-
-    // The wizards' hand-over: shows the window, enables Stop and starts the import.
-    void ShowAndStart(const ImportRequest& request);
+    // Shows and commands `import` (null: nothing), which must outlive the monitor or be detached
+    // with Attach(nullptr).
+    void Attach(SiteImport* import);
+    SiteImport* Import() const { return m_import; }
 
 private Q_SLOTS:
     void Button1Click();
@@ -51,11 +43,9 @@ private Q_SLOTS:
 private:
     void Redraw();
 
-    using ClientHolder = std::unique_ptr<HttpClient, std::function<void(HttpClient*)>>;
-    ClientHolder m_client;
-    std::unique_ptr<SiteImport> m_import;
-    Workspace* m_workspace = nullptr;
-    Dialogs* m_errors = nullptr;
+    SiteImport* m_import = nullptr;
+    Subscription m_changed;
+    Subscription m_started;
 
     HtmlTreeView* m_tree = nullptr;
     QGroupBox* m_statusBox = nullptr;
@@ -65,9 +55,5 @@ private:
     QPushButton* m_stop = nullptr;
     QPushButton* m_close = nullptr;
 };
-
-// Wires the site import into the program: the monitor gets its import, and the wizards' hand-over
-// (Workspace::StartImport) shows the monitor and starts it.
-void WireSiteImport(TImportProjects& monitor, Workspace& workspace, Dialogs& errors);
 
 } // namespace halvora::ui

@@ -35,12 +35,21 @@ QString PathUnder(const Workspace& workspace, std::string_view stored)
     return FromBytes(AppPath(workspace.AppDir(), stored));
 }
 
-QPixmap LoadPicture(const Workspace& workspace, std::string_view stored)
+// An installation file that must be there.
+QString RequiredFile(const Workspace& workspace, std::string_view stored)
 {
     const QString path = PathUnder(workspace, stored);
+    if (!QFile::exists(path))
+        throw CannotOpenFile(ToBytes(path), "The system cannot find the file specified.");
+    return path;
+}
+
+QPixmap LoadPicture(const Workspace& workspace, std::string_view stored)
+{
+    const QString path = RequiredFile(workspace, stored);
     QPixmap picture;
-    if (!QFile::exists(path) || !picture.load(path))
-        throw PlatformError("Cannot open file \"" + ToBytes(path) + "\". The system cannot find the file specified.");
+    if (!picture.load(path))
+        throw CannotOpenFile(ToBytes(path), "The file is not a picture that can be read.");
     return picture;
 }
 
@@ -82,13 +91,13 @@ TForm1::TForm1(Workspace& workspace, TDialog97& dialog, QtDialogs& dialogs, QWid
     BuildMenus();
 
     m_dialogs.SetParentWindow(this);
-    m_workspace.SetChangedHandler([this] { RefreshLists(); });
+    m_listsWatch = m_workspace.Lists().Events().Connect([this](ListEvent event) {
+        if (event == ListEvent::Changed)
+            RefreshLists();
+    });
 }
 
-TForm1::~TForm1()
-{
-    m_workspace.SetChangedHandler({});
-}
+TForm1::~TForm1() = default;
 
 void TForm1::BuildTabStrip(QWidget* parent)
 {
@@ -147,16 +156,16 @@ void TForm1::BuildLeftPanel(QWidget* parent)
     layout->addWidget(projectsBar, 3);
 
     connect(m_domainList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_refreshing && row >= 0 && row != m_workspace.SelectedDomain())
-            m_workspace.SelectDomain(row);
+        if (!m_refreshing && row >= 0 && row != m_workspace.Lists().SelectedDomain())
+            m_workspace.Lists().SelectDomain(row);
     });
     connect(m_sesList, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_refreshing && row >= 0 && row != m_workspace.SelectedProject())
-            m_workspace.SelectProject(row);
+        if (!m_refreshing && row >= 0 && row != m_workspace.Lists().SelectedProject())
+            m_workspace.Lists().SelectProject(row);
     });
     connect(m_sesList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (!m_refreshing)
-            m_workspace.SetProjectChecked(m_sesList->row(item), item->checkState() == Qt::Checked);
+            m_workspace.Lists().SetProjectChecked(m_sesList->row(item), item->checkState() == Qt::Checked);
     });
 }
 
@@ -370,7 +379,7 @@ void TForm1::GoTo(const Route& route)
     if (route.page == Page::Doorways && route.subPanel >= 0)
         m_doorwayBuilder->setCurrentIndex(route.subPanel);
 
-    if (route.control == "Tab_Projects" && m_workspace.AskForFirstDomain())
+    if (route.control == "Tab_Projects" && m_workspace.Lists().AskForFirstDomain())
         Command(QStringLiteral("AddNewDomain1"));
 }
 
@@ -427,21 +436,21 @@ bool TForm1::LeftPanelVisible() const
 void TForm1::RefreshLists()
 {
     m_refreshing = true;
-    const auto& domains = m_workspace.DomainList();
+    const auto& domains = m_workspace.Lists().DomainList();
     m_domainList->clear();
     for (const std::string& domain : domains)
         m_domainList->addItem(FromBytes(domain));
-    m_domainList->setCurrentRow(m_workspace.SelectedDomain());
+    m_domainList->setCurrentRow(m_workspace.Lists().SelectedDomain());
     m_domainCount->display(static_cast<int>(domains.size()));
 
-    const auto& projects = m_workspace.ProjectList();
+    const auto& projects = m_workspace.Lists().ProjectList();
     m_sesList->clear();
     for (const ProjectListEntry& entry : projects) {
         auto* item = new QListWidgetItem(FromBytes(entry.name), m_sesList);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
     }
-    m_sesList->setCurrentRow(m_workspace.SelectedProject());
+    m_sesList->setCurrentRow(m_workspace.Lists().SelectedProject());
     m_projectCount->display(static_cast<int>(projects.size()));
     m_refreshing = false;
 }
@@ -449,10 +458,7 @@ void TForm1::RefreshLists()
 void TForm1::FormCreate()
 {
     try {
-        const QString icon = PathUnder(m_workspace, "\\icon.ico");
-        if (!QFile::exists(icon))
-            throw PlatformError("Cannot open file \"" + ToBytes(icon) + "\". The system cannot find the file specified.");
-        setWindowIcon(QIcon(icon));
+        setWindowIcon(QIcon(RequiredFile(m_workspace, "\\icon.ico")));
         m_workspace.LoadAtStart();
         m_notebook->setCurrentWidget(PageWidget(Page::About));
         m_panel3->hide();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/signal.h"
 #include "workspace/navigation.h"
 
 #include <QMainWindow>
@@ -30,7 +31,7 @@ class QtDialogs;
 // The main window: the tab strip, the left panel with the domain and project lists, and the page
 // set with its captioned panel stacks. Commands are routed by the navigation table; actions that
 // belong to other parts of the program are registered by the composition root.
-class TForm1 : public QMainWindow {
+class TForm1 final : public QMainWindow {
     Q_OBJECT
 public:
     TForm1(Workspace& workspace, TDialog97& dialog, QtDialogs& dialogs, QWidget* parent = nullptr);
@@ -118,6 +119,7 @@ private:
     QWidget* m_importMonitor = nullptr;
     bool m_sessionEnding = false;
     bool m_refreshing = false;
+    Subscription m_listsWatch;
 };
 
 } // namespace halvora::ui

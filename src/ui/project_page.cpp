@@ -80,10 +80,10 @@ ProjectPage::ProjectPage(Workspace& workspace, TForm1& window, Dialogs& dialogs)
     BuildInformation(window.PanelArea(Page::Projects, 0));
     BuildOptions(window.PanelArea(Page::Projects, 1));
     window.installEventFilter(this);
-    m_listener = m_workspace.AddListener([this](WorkspaceEvent event) {
-        if (event == WorkspaceEvent::ProjectLoaded)
+    m_listsWatch = m_workspace.Lists().Events().Connect([this](ListEvent event) {
+        if (event == ListEvent::ProjectLoaded)
             LoadProject();
-        else if (event == WorkspaceEvent::Changed)
+        else if (event == ListEvent::Changed)
             UpdateEnabled();
     });
     // The project loaded at start-up, before this page existed.
@@ -92,10 +92,7 @@ ProjectPage::ProjectPage(Workspace& workspace, TForm1& window, Dialogs& dialogs)
     FormResize();
 }
 
-ProjectPage::~ProjectPage()
-{
-    m_workspace.RemoveListener(m_listener);
-}
+ProjectPage::~ProjectPage() = default;
 
 void ProjectPage::BuildInformation(QWidget* area)
 {
@@ -243,7 +240,7 @@ QLCDNumber* ProjectPage::Counter(EditorField field) const
 
 void ProjectPage::LoadProject()
 {
-    const ProjectRecord& project = m_workspace.CurrentProject();
+    const ProjectRecord& project = m_workspace.Lists().CurrentProject();
     m_loading = true;
     for (const auto& [field, edit] : m_edits) {
         edit->setText(FromBytes(FieldValue(project, field)));
@@ -260,7 +257,7 @@ void ProjectPage::UpdateEnabled()
 {
     // Without a selected project there is no file to write to: the fields show the project
     // loaded last and cannot be edited.
-    const bool editable = m_workspace.HasCurrentProject();
+    const bool editable = m_workspace.Lists().HasCurrentProject();
     m_shader->setEnabled(editable);
     for (const auto& [option, box] : m_boxes)
         box->setEnabled(editable);
@@ -268,7 +265,7 @@ void ProjectPage::UpdateEnabled()
 
 void ProjectPage::WriteField(EditorField field, QWidget* control, const QString& text)
 {
-    const bool saved = ReportingErrors(m_dialogs, [&] { m_workspace.WriteEditorField(field, ToBytes(text)); });
+    const bool saved = ReportingErrors(m_dialogs, [&] { m_workspace.Lists().WriteEditorField(field, ToBytes(text)); });
     if (saved) {
         MarkUnsaved(control, false);
         return;
@@ -279,7 +276,7 @@ void ProjectPage::WriteField(EditorField field, QWidget* control, const QString&
 void ProjectPage::OptionClicked(EditorOption option, QCheckBox* box)
 {
     const bool checked = box->isChecked();
-    if (ReportingErrors(m_dialogs, [&] { m_workspace.WriteEditorOption(option, checked); }))
+    if (ReportingErrors(m_dialogs, [&] { m_workspace.Lists().WriteEditorOption(option, checked); }))
         return;
     // The click did not reach the file: the box shows what the file holds.
     box->setChecked(!checked);

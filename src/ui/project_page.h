@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/signal.h"
 #include "store/project_editor.h"
 
 #include <QObject>
@@ -26,7 +27,7 @@ class TForm1;
 // their counters) and the Options panel (the option check boxes and the tips). Every field writes
 // through to the project file on each key release, every option on each click; loading a project
 // writes nothing.
-class ProjectPage : public QObject {
+class ProjectPage final : public QObject {
     Q_OBJECT
 public:
     ProjectPage(Workspace& workspace, TForm1& window, Dialogs& dialogs);
@@ -53,7 +54,7 @@ private:
     Workspace& m_workspace;
     TForm1& m_window;
     Dialogs& m_dialogs;
-    int m_listener = 0;
+    Subscription m_listsWatch;
     bool m_loading = false;
 
     QWidget* m_information = nullptr;

@@ -141,7 +141,7 @@ void ReportsPage::SaveRepClick()
     try {
         m_workspace.Reports().Save();
     } catch (const PlatformError& error) {
-        m_workspace.GetDialogs().ShowError(error.what());
+        m_workspace.Dialogs().ShowError(error.what());
     }
     ShowSaveState();
 }
@@ -151,7 +151,7 @@ void ReportsPage::ReportPreClick()
     try {
         m_workspace.Reports().Preview();
     } catch (const PlatformError& error) {
-        m_workspace.GetDialogs().ShowError(error.what());
+        m_workspace.Dialogs().ShowError(error.what());
     }
 }
 

@@ -19,7 +19,7 @@ void WireReports(TForm1& form, Workspace& workspace)
     reportsArea->layout()->addWidget(page);
 
     QWidget* historyArea = form.PanelArea(Page::Projects, 3);
-    auto* grid = new HistoryGrid(workspace.History(), workspace.GetDialogs(), historyArea);
+    auto* grid = new HistoryGrid(workspace.History(), workspace.Dialogs(), historyArea);
     historyArea->layout()->addWidget(grid);
 
     form.RegisterAction(Action::ReportPreview, [page] { page->ReportPreClick(); });
@@ -27,7 +27,7 @@ void WireReports(TForm1& form, Workspace& workspace)
         try {
             workspace.ClearHistory();
         } catch (const PlatformError& error) {
-            workspace.GetDialogs().ShowError(error.what());
+            workspace.Dialogs().ShowError(error.what());
         }
     });
 }

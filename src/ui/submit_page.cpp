@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/submit_page.h"
 
-#include "core/clock.h"
-#include "core/dialogs.h"
 #include "core/messages.h"
-#include "platform/qt_timer.h"
-#include "store/project_record.h"
-#include "submit/record_submission.h"
+#include "store/project_lists.h"
+#include "submit/submission.h"
 #include "ui/html_tree_view.h"
 #include "ui/main_window.h"
 #include "ui/text_codec.h"
@@ -118,9 +115,9 @@ public:
         for (const ActivityIcon icon : {ActivityIcon::Failed, ActivityIcon::Sending, ActivityIcon::Ok,
                                         ActivityIcon::Timeout, ActivityIcon::Skipped})
             m_pictures.at(static_cast<std::size_t>(icon)) = StatePicture(icon);
-        m_list.SetListener([this](ActivityList::Change change, std::size_t row) { OnChange(change, row); });
+        m_watch = m_list.Changes().Connect(
+            [this](ActivityList::Change change, std::size_t row) { OnChange(change, row); });
     }
-    ~ActivityModel() override { m_list.SetListener(nullptr); }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
@@ -174,17 +171,13 @@ private:
     }
 
     ActivityList& m_list;
+    Subscription m_watch;
     int m_rows = 0;
     std::array<QPixmap, 5> m_pictures;
 };
 
-SubmitPage::SubmitPage(Workspace& workspace, HttpClientFactory& factory, std::unique_ptr<Timer> timer,
-                       QWidget* parent)
-    : QWidget(parent), m_workspace(workspace), m_timer(std::move(timer)),
-      m_queue({workspace.GetClock(), workspace.Dates(), workspace.GetDialogs(), workspace.Store(),
-               workspace.Engines()}),
-      m_run(m_queue, {workspace.GetClock(), workspace.Dates(), workspace.GetDialogs(), workspace.GetSettings(),
-                      workspace.Store(), workspace.Engines(), workspace.Connection(), factory, *m_timer})
+SubmitPage::SubmitPage(SubmissionService& submission, ProjectLists& lists, QWidget* parent)
+    : QWidget(parent), m_submission(submission), m_lists(lists)
 {
     setObjectName(QStringLiteral("AutoSubmission"));
 
@@ -194,7 +187,7 @@ SubmitPage::SubmitPage(Workspace& workspace, HttpClientFactory& factory, std::un
     m_submitlist = new HtmlTreeView(queueBox);
     m_submitlist->setObjectName(QStringLiteral("submitlist"));
     m_submitlist->setHeaderHidden(true);
-    m_submitlist->SetTree(&m_queue.Tree());
+    m_submitlist->SetTree(&m_submission.Queue().Tree());
 
     auto button = [](QWidget* parent, const char* name, const QString& text) {
         auto* b = new QPushButton(text, parent);
@@ -240,7 +233,7 @@ SubmitPage::SubmitPage(Workspace& workspace, HttpClientFactory& factory, std::un
     activityBox->setObjectName(QStringLiteral("GroupBox6"));
     m_engineAct = new QTableView(activityBox);
     m_engineAct->setObjectName(QStringLiteral("EngineAct"));
-    m_activityModel = new ActivityModel(m_run.Activity(), this);
+    m_activityModel = new ActivityModel(m_submission.Run().Activity(), this);
     m_engineAct->setModel(m_activityModel);
     m_engineAct->setShowGrid(true);
     m_engineAct->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -275,22 +268,16 @@ SubmitPage::SubmitPage(Workspace& workspace, HttpClientFactory& factory, std::un
     connect(m_reset, &QPushButton::clicked, this, &SubmitPage::resetsubClick);
     connect(m_submitlist, &HtmlTreeView::linkClicked, this, &SubmitPage::submitlistParamClick);
 
-    m_queue.SetChangedHandler([this] { ShowQueueState(); });
-    m_run.SetChangedHandler([this] { ShowActivityImage(); });
-    // The database commands are refused exactly while the run's timer runs.
-    m_run.SetTimerHandler([this](bool running) { m_workspace.SetSubmissionActive(running); });
-    m_workspace.SetSubmission(&m_queue, &m_run);
+    m_queueChanged = m_submission.Queue().Changed().Connect([this] { ShowQueueState(); });
+    m_runChanged = m_submission.Run().Changed().Connect([this] { ShowActivityImage(); });
     ShowQueueState();
     ShowActivityImage();
 }
 
 SubmitPage::~SubmitPage()
 {
-    m_workspace.SetSubmission(nullptr, nullptr);
-    m_workspace.SetSubmissionActive(false);
-    m_queue.SetChangedHandler(nullptr);
-    m_run.SetChangedHandler(nullptr);
-    m_run.SetTimerHandler(nullptr);
+    m_queueChanged.Reset();
+    m_runChanged.Reset();
     // The views let go of the queue's tree and the run's list before these go.
     m_submitlist->SetTree(nullptr);
     m_engineAct->setModel(nullptr);
@@ -299,43 +286,40 @@ SubmitPage::~SubmitPage()
 
 void SubmitPage::addprojectsClick()
 {
-    std::vector<std::string> checked;
-    for (const ProjectListEntry& project : m_workspace.ProjectList())
-        if (project.checked)
-            checked.push_back(project.name);
-    m_queue.AddCheckedProjects(m_workspace.CurrentDomain(), checked);
+    m_submission.AddCheckedProjects(m_lists.CurrentDomain(), m_lists.CheckedProjects());
 }
 
 void SubmitPage::startsubClick()
 {
-    m_run.startsubClick();
+    m_submission.Run().startsubClick();
 }
 
 void SubmitPage::pausesubClick()
 {
-    m_run.pausesubClick();
+    m_submission.Run().pausesubClick();
 }
 
 void SubmitPage::stopsubClick()
 {
-    m_run.stopsubClick();
+    m_submission.Run().stopsubClick();
 }
 
 void SubmitPage::resetsubClick()
 {
-    m_run.resetsubClick();
+    m_submission.Run().resetsubClick();
 }
 
 void SubmitPage::submitlistParamClick(HtmlTree::NodeId node, const QString& target)
 {
-    m_queue.submitlistParamClick(node, ToBytes(target));
+    m_submission.Queue().submitlistParamClick(node, ToBytes(target));
 }
 
 void SubmitPage::ShowQueueState()
 {
-    m_total->display(m_queue.Total());
-    m_completed->display(m_queue.Completed());
-    const SubmitButtons& buttons = m_queue.Buttons();
+    const SubmissionQueue& queue = m_submission.Queue();
+    m_total->display(queue.Total());
+    m_completed->display(queue.Completed());
+    const SubmitButtons& buttons = queue.Buttons();
     m_start->setEnabled(buttons.start);
     m_pause->setEnabled(buttons.pause);
     m_stop->setEnabled(buttons.stop);
@@ -344,29 +328,25 @@ void SubmitPage::ShowQueueState()
 
 void SubmitPage::ShowActivityImage()
 {
-    m_activityImage->setVisible(m_run.ActivityImageShown());
-    if (!m_run.ActivityImageShown())
+    const SubmissionRun& run = m_submission.Run();
+    m_activityImage->setVisible(run.ActivityImageShown());
+    if (!run.ActivityImageShown())
         return;
     if (m_frames.empty())
         for (int i = 0; i < kFrames; ++i)
             m_frames.push_back(ActivityFrame(i));
-    m_activityImage->setPixmap(m_frames.at(static_cast<std::size_t>(m_run.AnimationFrame())));
+    m_activityImage->setPixmap(m_frames.at(static_cast<std::size_t>(run.AnimationFrame())));
 }
 
 SubmitPage* InstallSubmitPage(TForm1& form, Workspace& workspace)
 {
-    HttpClientFactory* factory = workspace.SubmitFactory();
-    if (!factory)
+    SubmissionService* submission = workspace.Submission();
+    if (!submission)
         return nullptr;
     QWidget* area = form.PanelArea(Page::Submit, 0);
-    auto* page = new SubmitPage(workspace, *factory, std::make_unique<QtTimer>(), area);
+    auto* page = new SubmitPage(*submission, workspace.Lists(), area);
     area->layout()->addWidget(page);
-    page->Run().SetDatabaseUpdateHandler([&form] { form.Command(QStringLiteral("DatabaseUpdater1")); });
-    // The end of an entry: report, history line and last-submission date.
-    page->Run().SetEntryEndHandler(
-        [&workspace](const QueueEntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduled) {
-            workspace.RecordSubmission(ToEntryLines(entry), ToReportRows(rows), scheduled);
-        });
+    submission->Run().SetDatabaseUpdateHandler([&form] { form.Command(QStringLiteral("DatabaseUpdater1")); });
     return page;
 }
 

@@ -2,8 +2,7 @@
 #pragma once
 
 #include "core/html_tree.h"
-#include "submit/queue.h"
-#include "submit/run.h"
+#include "core/signal.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -16,8 +15,8 @@ class QPushButton;
 class QTableView;
 
 namespace halvora {
-class HttpClientFactory;
-class Timer;
+class ProjectLists;
+class SubmissionService;
 class Workspace;
 } // namespace halvora
 
@@ -29,17 +28,13 @@ class TForm1;
 
 // The "Auto Submission" panel of the Submit page: the queue "Projects to submit" (`submitlist`)
 // with "Add Checked Projects", the "Total:" and "Completed:" displays and the run buttons, and the
-// engine activity list (`EngineAct`) with the animated activity image. It owns the queue and the
-// run (and the run's timer) and registers them with the workspace for the scheduler.
-class SubmitPage : public QWidget {
+// engine activity list (`EngineAct`) with the animated activity image. It shows and commands the
+// workspace's queue and run, which the command line and the scheduler drive too.
+class SubmitPage final : public QWidget {
     Q_OBJECT
 public:
-    SubmitPage(Workspace& workspace, HttpClientFactory& factory, std::unique_ptr<Timer> timer,
-               QWidget* parent = nullptr);
+    SubmitPage(SubmissionService& submission, ProjectLists& lists, QWidget* parent = nullptr);
     ~SubmitPage() override;
-
-    SubmissionQueue& Queue() { return m_queue; }
-    SubmissionRun& Run() { return m_run; }
 
 public Q_SLOTS:
     void addprojectsClick();
@@ -53,10 +48,10 @@ private:
     void ShowQueueState();
     void ShowActivityImage();
 
-    Workspace& m_workspace;
-    std::unique_ptr<Timer> m_timer;
-    SubmissionQueue m_queue;
-    SubmissionRun m_run;
+    SubmissionService& m_submission;
+    ProjectLists& m_lists;
+    Subscription m_queueChanged;
+    Subscription m_runChanged;
 
     HtmlTreeView* m_submitlist = nullptr;
     QLCDNumber* m_total = nullptr;
@@ -72,9 +67,8 @@ private:
 };
 
 // Puts the "Auto Submission" panel into the main window (panel 1 of the Submit page) over the
-// workspace's submission clients and a Qt timer: the start gate's "Yes" opens "Database Updates";
-// until the history is connected, the end of an entry stores the project's last-submission date.
-// Returns the page (null without a submission client factory).
+// workspace's submission subsystem; the start gate's "Yes" opens "Database Updates". Returns the
+// page (null when the workspace has no submission subsystem).
 SubmitPage* InstallSubmitPage(TForm1& form, Workspace& workspace);
 
 } // namespace halvora::ui

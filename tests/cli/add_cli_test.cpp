@@ -93,7 +93,7 @@ TEST_F(CliFixture, FilesEqualThoseOfTheWizardFlows)
     Workspace::Services services{other.Path(), &clock, &dates, &key, &dialogs};
     Workspace workspace(std::move(services));
     workspace.LoadAtStart();
-    IntakeWizards wizards(workspace);
+    IntakeWizards wizards(workspace.Lists(), workspace.Dialogs(), workspace.Secrets(), nullptr);
     auto contact = [](const std::string& url) {
         WizardForm f;
         f.url = url;

@@ -2,6 +2,8 @@
 // The site import with the program's HTTP client against a small site on 127.0.0.1.
 #include "intake/import.h"
 #include "platform/curl_http_client.h"
+#include "store/project_lists.h"
+#include "store/project_store.h"
 #include "platform/curl_multi.h"
 #include "support/run_until.h"
 #include "support/manual_clock.h"
@@ -43,30 +45,25 @@ struct NetImport : ::testing::Test {
     test::TempDir dir;
     test::ManualClock clock;
     DateTexts dates;
-    test::FixedSecretKey key;
-    std::unique_ptr<Workspace> workspace;
+    std::unique_ptr<ProjectStore> store;
+    std::unique_ptr<ProjectLists> lists;
     CurlMulti multi;
     std::unique_ptr<CurlHttpClient> client;
     std::unique_ptr<SiteImport> import;
     std::optional<SiteImport::Outcome> outcome;
+    Subscription ended;
     const std::string domain = "127.0.0.1";
 
     NetImport()
     {
         dir.MakeInstallation();
-        Workspace::Services services;
-        services.dialogs = &dialogs;
-        services.appDir = dir.Path();
-        services.clock = &clock;
-        services.dates = &dates;
-        services.secretKey = &key;
-        workspace = std::make_unique<Workspace>(std::move(services));
-        workspace->Store().StoreDomainList({domain}, domain);
-        workspace->LoadAtStart();
+        store = std::make_unique<ProjectStore>(dir.Path(), dates, clock, nullptr);
+        lists = std::make_unique<ProjectLists>(*store, dialogs);
+        store->StoreDomainList({domain}, domain);
+        lists->Load();
         client = std::make_unique<CurlHttpClient>(multi);
-        import = std::make_unique<SiteImport>(*workspace, *client);
-        import->SetEndedHandler([this](SiteImport::Outcome ended) { outcome = ended;
-    });
+        import = std::make_unique<SiteImport>(*lists, *client, dialogs);
+        ended = import->Ended().Connect([this](SiteImport::Outcome how) { outcome = how; });
 
     server.SetReply("/", ScriptedReply::Ok(kHome));
     server.SetReply("/a.htm", ScriptedReply::Ok(kPageA));
@@ -124,7 +121,7 @@ std::string ProjectFile(const std::string& file) const
 std::vector<std::string> ProjectNames() const
 {
     std::vector<std::string> names;
-    for (const ProjectListEntry& entry : workspace->ProjectList())
+    for (const ProjectListEntry& entry : lists->ProjectList())
         names.push_back(entry.name);
     return names;
 }
@@ -177,7 +174,7 @@ TEST_F(NetImport, AddsEveryPageThatAnswersOkAndFollowsTheLinksOfOneThatDoesNot)
     EXPECT_EQ(import->Tree().Text(import->Entries()[3].title), "Title:");
 
     EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"/a.htm", "/b.php", "/sub/c.htm"}));
-    EXPECT_EQ(workspace->Store().ReadProjectList(domain), ProjectNames());
+    EXPECT_EQ(store->ReadProjectList(domain), ProjectNames());
     EXPECT_EQ(ProjectFile("_a.htm"),
               "[_a.htm]\r\nurl=" + server.Url("/a.htm")
                   + "\r\ntitle=Page A\r\nemail=ann@example.com\r\nalt_email=\r\ndescription=About A\r\n"
@@ -192,14 +189,14 @@ TEST_F(NetImport, AddsEveryPageThatAnswersOkAndFollowsTheLinksOfOneThatDoesNot)
     EXPECT_EQ(Status(0),
               "Status: <b>OK Project already exists.</b> <a href=\"update\" value=\"" + server.Url("/a.htm")
                   + "\">Update it?</a>");
-    workspace->SelectProject(2);
+    lists->SelectProject(2);
     import->ParamTreeview1ParamClick(import->Entries()[0].status, "update");
     EXPECT_EQ(Status(0), SiteImport::kProjectUpdated);
-    EXPECT_EQ(workspace->CurrentProjectFile(), "_a.htm");
-    EXPECT_EQ(workspace->CurrentProject().title, "Page A, new");
-    EXPECT_EQ(workspace->CurrentProject().description, "");
-    EXPECT_EQ(workspace->CurrentProject().keywords, "c");
-    EXPECT_EQ(workspace->CurrentProject().firstName, "Ann");
+    EXPECT_EQ(lists->CurrentProjectFile(), "_a.htm");
+    EXPECT_EQ(lists->CurrentProject().title, "Page A, new");
+    EXPECT_EQ(lists->CurrentProject().description, "");
+    EXPECT_EQ(lists->CurrentProject().keywords, "c");
+    EXPECT_EQ(lists->CurrentProject().firstName, "Ann");
     EXPECT_EQ(ProjectNames().size(), 3u);
 }
 
@@ -215,11 +212,11 @@ TEST_F(NetImport, PagesAreAddedByHandWhenOnlySpidered)
     import->ParamTreeview1ParamClick(status, "add");
     EXPECT_EQ(Status(1), SiteImport::kProjectAdded);
     EXPECT_EQ(ProjectNames(), std::vector<std::string>{"/a.htm"});
-    EXPECT_EQ(workspace->CurrentProject().title, "Page A");
-    EXPECT_EQ(workspace->CurrentProject().keywords, "a,b");
+    EXPECT_EQ(lists->CurrentProject().title, "Page A");
+    EXPECT_EQ(lists->CurrentProject().keywords, "a,b");
 
     // An "add" for a project that is listed changes nothing.
-    workspace->Store().WriteProjectField(domain, "_a.htm", "_a.htm", "Edited", "title");
+    store->WriteProjectField(domain, "_a.htm", "_a.htm", "Edited", "title");
     const std::string before = ProjectFile("_a.htm");
     import->ParamTreeview1ParamClick(status, "add");
     EXPECT_EQ(ProjectFile("_a.htm"), before);

@@ -60,7 +60,7 @@ void ImportMonitorTest::theWizardsHandOverStartsAnImportInTheMonitor()
     request.mode = importmode::kJustSpider;
     request.maxPages = "5";
     request.contact.firstName = "Ann";
-    QVERIFY(workspace.StartImport(request));
+    workspace.Import()->Start(request);
     QVERIFY(monitor->isVisible());
     QVERIFY(stop->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!stop->isEnabled(), 10000);
@@ -87,7 +87,7 @@ void ImportMonitorTest::theWizardsHandOverStartsAnImportInTheMonitor()
     QVERIFY(projects);
     QCOMPARE(projects->count(), 1);
     QCOMPARE(projects->item(0)->text(), QStringLiteral("/a.htm"));
-    QCOMPARE(QString::fromStdString(workspace.CurrentProject().title), QStringLiteral("A &amp; B"));
+    QCOMPARE(QString::fromStdString(workspace.Lists().CurrentProject().title), QStringLiteral("A &amp; B"));
 
     // Close only hides the window.
     QTest::mouseClick(close, Qt::LeftButton);

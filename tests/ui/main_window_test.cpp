@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/dialogs.h"
 #include "core/errors.h"
+#include "submit/submission.h"
 #include "ui/main_window.h"
 #include "ui/message_dialog.h"
 #include "ui/new_domain_wizard.h"
@@ -169,7 +170,10 @@ void MainWindowTest::databaseCommandsAreRefusedWhileASubmissionRuns()
     app::AppRoot& root = fixture.Start();
     ui::TForm1& window = root.MainWindow();
     window.Command(QStringLiteral("Tab_Submit"));
-    root.GetWorkspace().SetSubmissionActive(true);
+    // The run tells that its timer runs.
+    SubmissionRun& run = root.GetWorkspace().Submission()->Run();
+    run.TimerChanged().Emit(true);
+    QVERIFY(root.GetWorkspace().SubmissionActive());
     for (const char* control : {"Tab_Database", "MainDatabase1", "CustomDatabase1", "DatabaseUpdater1"}) {
         TDialog97::ClearCalls();
         window.Command(QString::fromLatin1(control));
@@ -181,7 +185,7 @@ void MainWindowTest::databaseCommandsAreRefusedWhileASubmissionRuns()
         QCOMPARE(TDialog97::Calls()[0].buttons, DialogButtons(ButtonOk));
     }
     QVERIFY2(window.TabWidget(Tab::Submit)->IsRed(), "the refused command changes no tab");
-    root.GetWorkspace().SetSubmissionActive(false);
+    run.TimerChanged().Emit(false);
     TDialog97::ClearCalls();
     window.Command(QStringLiteral("CustomDatabase1"));
     QCOMPARE(window.CurrentPage(), Page::Database);
@@ -251,10 +255,10 @@ void MainWindowTest::listsShowTheStoredDomainsSorted()
     QCOMPARE(projects->count(), 3);
     QCOMPARE(projects->item(0)->text(), QStringLiteral("/a.htm"));
     QCOMPARE(window.findChild<QLCDNumber*>(QStringLiteral("CLEDLabel1"))->intValue(), 3);
-    QCOMPARE(QString::fromStdString(fixture.root->GetWorkspace().CurrentProjectFile()), QStringLiteral("_a.htm"));
+    QCOMPARE(QString::fromStdString(fixture.root->GetWorkspace().Lists().CurrentProjectFile()), QStringLiteral("_a.htm"));
 
     domains->setCurrentRow(2);
-    QCOMPARE(QString::fromStdString(fixture.root->GetWorkspace().CurrentDomain()), QStringLiteral("zeta.org"));
+    QCOMPARE(QString::fromStdString(fixture.root->GetWorkspace().Lists().CurrentDomain()), QStringLiteral("zeta.org"));
     QCOMPARE(projects->count(), 0);
     QCOMPARE(window.findChild<QLCDNumber*>(QStringLiteral("CLEDLabel1"))->intValue(), 0);
 }

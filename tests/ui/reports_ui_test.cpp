@@ -3,6 +3,7 @@
 #include "core/ini_file.h"
 #include "reports/report_generator.h"
 #include "store/project_store.h"
+#include "submit/record_submission.h"
 #include "ui/history_grid.h"
 #include "ui/main_window.h"
 #include "ui/message_dialog.h"
@@ -73,6 +74,14 @@ EntryLines Entry(const std::string& project)
     entry.status = "Status: <b>Submission Complete...</b>";
     entry.report = "Generate Report: Yes";
     return entry;
+}
+
+// The end of an entry as the run records it.
+void Record(Workspace& workspace, const EntryLines& entry, const std::vector<ReportRow>& rows, bool scheduled)
+{
+    RecordSubmission(entry, rows, scheduled,
+                     RecordContext{workspace.Store(), workspace.Clock(), workspace.Dates(), workspace.Dialogs(),
+                                   workspace.Reports().Options(), &workspace.History(), {}});
 }
 
 } // namespace
@@ -200,7 +209,7 @@ void ReportsUiTest::historyGridShowsTheOpenProject()
     QCOMPARE(ui::QtDialogs::OpenedWithDesktop(), std::vector<std::string>{report});
 
     // Another project without a history shows the template.
-    fixture.root->GetWorkspace().SelectProject(1);
+    fixture.root->GetWorkspace().Lists().SelectProject(1);
     QCOMPARE(grid->rowCount(), 0);
     QCOMPARE(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Date"));
 }
@@ -216,11 +225,11 @@ void ReportsUiTest::recordingAndClearingRedrawTheGrid()
     QCOMPARE(grid->rowCount(), 0);
 
     // A project that is not open leaves the grid as it is.
-    workspace.RecordSubmission(Entry("/b.htm"), {}, false);
+    Record(workspace, Entry("/b.htm"), {}, false);
     QCOMPARE(grid->rowCount(), 0);
     for (const Date day : { Date{2026, 3, 29}, Date{2026, 3, 30}, Date{2026, 3, 31}}) {
         fixture.clock.SetToday(day);
-        workspace.RecordSubmission(Entry("/a.htm"), {{"E", "http://e/", "OK", "t", "ENGINE", "1"}}, day.day == 31);
+        Record(workspace, Entry("/a.htm"), {{"E", "http://e/", "OK", "t", "ENGINE", "1"}}, day.day == 31);
     }
     QVERIFY(ui::QtDialogs::ShownErrors().empty());
     QCOMPARE(grid->rowCount(), 3);

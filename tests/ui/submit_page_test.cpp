@@ -3,7 +3,7 @@
 #include "core/files.h"
 #include "store/project_store.h"
 #include "store/url.h"
-#include "submit/queue.h"
+#include "submit/submission.h"
 #include "support/fake_http.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
@@ -94,13 +94,18 @@ struct PageWorld {
         services.secretKey = &key;
         services.dialogs = &dialogs;
         services.submitFactory = &factory;
+        services.newTimer = [this]() -> std::unique_ptr<Timer> {
+            auto manual = std::make_unique<test::ManualTimer>();
+            timer = manual.get();
+            return manual;
+        };
         workspace = std::make_unique<Workspace>(std::move(services));
         workspace->OpenEngines();
         workspace->LoadAtStart();
-        auto manual = std::make_unique<test::ManualTimer>();
-        timer = manual.get();
-        page = std::make_unique<SubmitPage>(*workspace, factory, std::move(manual));
+        page = std::make_unique<SubmitPage>(*workspace->Submission(), workspace->Lists());
     }
+
+    SubmissionQueue& Queue() const { return workspace->Submission()->Queue(); }
 
     template <typename T> T* Find(const char* name) const { return page->findChild<T*>(QString::fromLatin1(name)); }
     void Click(const char* button) const
@@ -156,17 +161,20 @@ void SubmitPageTest::thePageHoldsItsControlsUnderTheirNames()
     auto* table = world.Find<QTableView>("EngineAct");
     QVERIFY(table->showGrid());
     QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
-    QVERIFY(world.workspace->Queue() == &world.page->Queue());
-    QVERIFY(world.workspace->Run() == &world.page->Run());
+    QVERIFY(world.Find<ui::HtmlTreeView>("submitlist")->Tree() == &world.Queue().Tree());
+
+    // The queue belongs to the workspace: it outlives the page, which no longer hears it.
+    world.workspace->Lists().SetProjectChecked(0, true);
     world.page.reset();
-    QVERIFY(world.workspace->Queue() == nullptr);
+    world.workspace->Submission()->AddCheckedProjects("example.com", {"Index"});
+    QCOMPARE(world.Queue().EntryCount(), 1);
 }
 
 void SubmitPageTest::checkedProjectsAreQueuedAndRunWithTheButtonsFollowing()
 {
     PageWorld world;
-    world.workspace->SetProjectChecked(0, true);
-    world.workspace->SetProjectChecked(1, true);
+    world.workspace->Lists().SetProjectChecked(0, true);
+    world.workspace->Lists().SetProjectChecked(1, true);
     world.Click("addprojects");
     QCOMPARE(world.Find<ui::HtmlTreeView>("submitlist")->topLevelItemCount(), 2);
     QCOMPARE(world.Led("TotalLED"), 2);
@@ -205,12 +213,12 @@ void SubmitPageTest::checkedProjectsAreQueuedAndRunWithTheButtonsFollowing()
 void SubmitPageTest::cancelAndResetEmptyTheViews()
 {
     PageWorld world;
-    world.workspace->SetProjectChecked(0, true);
-    world.workspace->SetProjectChecked(1, true);
+    world.workspace->Lists().SetProjectChecked(0, true);
+    world.workspace->Lists().SetProjectChecked(1, true);
     world.Click("addprojects");
     auto* tree = world.Find<ui::HtmlTreeView>("submitlist");
-    const HtmlTree::NodeId first = world.page->Queue().Entries().front();
-    Q_EMIT tree->linkClicked(world.page->Queue().Tree().Children(first).front(), QStringLiteral("cancel"));
+    const HtmlTree::NodeId first = world.Queue().Entries().front();
+    Q_EMIT tree->linkClicked(world.Queue().Tree().Children(first).front(), QStringLiteral("cancel"));
     QCOMPARE(tree->topLevelItemCount(), 1);
     QCOMPARE(world.Led("TotalLED"), 1);
 
@@ -233,7 +241,8 @@ void SubmitPageTest::theProgramPutsThePageOnTheSubmitPage()
     app::AppRoot& root = fixture.Start();
     auto* page = root.MainWindow().PanelArea(Page::Submit, 0)->findChild<SubmitPage*>();
     QVERIFY(page);
-    QCOMPARE(root.GetWorkspace().Queue(), &page->Queue());
+    QVERIFY(page->findChild<ui::HtmlTreeView*>(QStringLiteral("submitlist"))->Tree()
+            == &root.GetWorkspace().Submission()->Queue().Tree());
     // The main window's caption pass names the page's controls.
     QCOMPARE(page->findChild<QPushButton*>(QStringLiteral("startsub"))->text(), QStringLiteral("Start"));
 }
@@ -246,7 +255,7 @@ void SubmitPageTest::startAsksForTheUpdateAndOpensDatabaseUpdates()
     MakeDomain(fixture.dir.Path(), dates, fixture.clock, "-1");
     app::AppRoot& root = fixture.Start();
     auto* page = root.MainWindow().PanelArea(Page::Submit, 0)->findChild<SubmitPage*>();
-    root.GetWorkspace().SetProjectChecked(0, true);
+    root.GetWorkspace().Lists().SetProjectChecked(0, true);
     page->addprojectsClick();
     TDialog97::ClearCalls();
     TDialog97::ScriptAnswers({ResultYes});
@@ -257,7 +266,7 @@ void SubmitPageTest::startAsksForTheUpdateAndOpensDatabaseUpdates()
     QCOMPARE(root.MainWindow().CurrentPage(), Page::Database);
     QCOMPARE(root.MainWindow().PanelStack(Page::Database)->currentIndex(), 2);
     QVERIFY(!root.GetWorkspace().SubmissionActive());
-    QVERIFY(page->Queue().Buttons().start);
+    QVERIFY(root.GetWorkspace().Submission()->Queue().Buttons().start);
 }
 
 void SubmitPageTest::aFinishedEntryStoresTheLastSubmissionDate()
@@ -268,16 +277,16 @@ void SubmitPageTest::aFinishedEntryStoresTheLastSubmissionDate()
     MakeDomain(fixture.dir.Path(), dates, fixture.clock, "0");
     app::AppRoot& root = fixture.Start();
     auto* page = root.MainWindow().PanelArea(Page::Submit, 0)->findChild<SubmitPage*>();
-    root.GetWorkspace().SetProjectChecked(0, true);
+    root.GetWorkspace().Lists().SetProjectChecked(0, true);
     page->addprojectsClick();
     page->startsubClick();
-    QCOMPARE(page->Queue().Completed(), 1);
+    QCOMPARE(root.GetWorkspace().Submission()->Queue().Completed(), 1);
     const std::string project = fixture.dir.Read("data/domains/projects/example.com/_b.htm.zro");
     QVERIFY2(project.find("lastsub=3/31/2026") != std::string::npos, project.c_str());
     // Queued again the same day (after a reset: the finished entry holds its place until then).
     page->resetsubClick();
     page->addprojectsClick();
-    QVERIFY(page->Queue().Entries().empty());
+    QVERIFY(root.GetWorkspace().Submission()->Queue().Entries().empty());
     QVERIFY(!TDialog97::Calls().empty());
     QCOMPARE(QString::fromStdString(TDialog97::Calls().back().message),
              QStringLiteral("One or more of your projects has already been submitted today and will be skipped."));

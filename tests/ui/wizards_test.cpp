@@ -2,7 +2,9 @@
 // A Qt header first: moc stops at some standard library headers when it meets them on their own.
 #include <QTest>
 
+#include "intake/import.h"
 #include "intake/wizards.h"
+#include "support/test_http_server.h"
 #include "ui/captions.h"
 #include "support/file_snapshot.h"
 #include "ui/main_window.h"
@@ -204,7 +206,7 @@ void WizardsTest::cliFilesEqualTheWizards()
     Fill(root.NewProjectWizard(), {{"urllist", "http://example.com/shop/b.htm"}, {"Phone", "777"}, {"Zip", "12345"}});
     QVERIFY(GoToStep2(root.NewProjectWizard()));
     Add(root.NewProjectWizard());
-    QCOMPARE(root.GetWorkspace().ProjectList().size(), std::size_t(2));
+    QCOMPARE(root.GetWorkspace().Lists().ProjectList().size(), std::size_t(2));
 
     test::TempDir other;
     test::CopyInstallation(other.Path());
@@ -276,7 +278,6 @@ void WizardsTest::spiderOptionsFollowTheChoice()
 {
     test::UiFixture fixture;
     app::AppRoot& root = fixture.Start();
-    std::vector<ImportRequest> requests;
     root.MainWindow().Command(QStringLiteral("AddNewDomain1"));
     ui::TNewDomain& wizard = root.NewDomainWizard();
     auto* spider = wizard.findChild<QGroupBox*>(QStringLiteral("GroupBox2"));
@@ -293,33 +294,36 @@ void WizardsTest::spiderOptionsFollowTheChoice()
     wizard.findChild<QRadioButton*>(QStringLiteral("justaddimp"))->click();
     QVERIFY(!spider->isEnabled());
 
-    // Without an import the domain is added and the user is told.
-    root.GetWorkspace().SetImportStarter({});
-    Fill(wizard, Contact(QStringLiteral("http://a.com/")));
+    // The wizard hides and hands over to the import, which the monitor shows.
+    test::TestHttpServer server;
+    SiteImport& import = *root.GetWorkspace().Import();
+    const auto handedOver = [&import](const std::string& mode, int maxPages, int levels, const std::string& url) {
+        return import.ImportMode() == mode && import.MaxPages() == maxPages && import.LevelsDeep() == levels &&
+               import.ImportStartUrl() == url;
+    };
+    Fill(wizard, Contact(QString::fromStdString(server.Url("/"))));
     QVERIFY(GoToStep2(wizard));
     TDialog97::ClearCalls();
     Add(wizard);
     QVERIFY(!wizard.isVisible());
-    QCOMPARE(root.GetWorkspace().DomainList(), std::vector<std::string>{"a.com"});
-    QCOMPARE(TDialog97::Calls().size(), std::size_t(1));
-    QCOMPARE(TDialog97::Calls()[0].type, DialogType::Information);
-    QCOMPARE(LastMessage(), QString::fromStdString(IntakeWizards::ImportUnavailableText()));
+    QCOMPARE(root.GetWorkspace().Lists().DomainList(), std::vector<std::string>{"127.0.0.1"});
+    QVERIFY(TDialog97::Calls().empty());
+    QVERIFY(handedOver("addspidered", 5, 2, server.Url("/")));
+    QTRY_VERIFY(!import.StopEnabled());
 
-    // With an import, the disabled options keep the values typed under another choice.
-    root.GetWorkspace().SetImportStarter([&requests](const ImportRequest& r) { requests.push_back(r); });
+    // The disabled options keep the values typed under another choice.
     root.MainWindow().Command(QStringLiteral("AddNewDomain1"));
     QCOMPARE(Text(wizard, "maxpages"), QStringLiteral("1")); // showing resets the options
     wizard.findChild<QRadioButton*>(QStringLiteral("addimpauto"))->click();
     maxPages->clear();
     QTest::keyClicks(maxPages, QStringLiteral("5"));
     wizard.findChild<QRadioButton*>(QStringLiteral("justaddimp"))->click();
-    Fill(wizard, {{"urllist", "http://b.com/start.htm"}});
+    root.GetWorkspace().Lists().DeleteSelectedDomain(false);
+    Fill(wizard, {{QStringLiteral("urllist"), QString::fromStdString(server.Url("/start.htm"))}});
     QVERIFY(GoToStep2(wizard));
     Add(wizard);
-    QCOMPARE(requests.size(), std::size_t(1));
-    QCOMPARE(requests[0].mode, std::string("addspidered"));
-    QCOMPARE(requests[0].maxPages, std::string("5"));
-    QCOMPARE(requests[0].startUrl, std::string("http://b.com/start.htm"));
+    QVERIFY(handedOver("addspidered", 5, 2, server.Url("/start.htm")));
+    QTRY_VERIFY(!import.StopEnabled());
 
     // A change of the New Project wizard's options is the value the import uses.
     root.MainWindow().Command(QStringLiteral("AddNewProject1"));
@@ -328,12 +332,11 @@ void WizardsTest::spiderOptionsFollowTheChoice()
     auto* levels = project.findChild<QLineEdit*>(QStringLiteral("levelsdeep"));
     levels->clear();
     QTest::keyClicks(levels, QStringLiteral("4"));
-    Fill(project, Contact(QStringLiteral("http://b.com/other.htm")));
+    Fill(project, Contact(QString::fromStdString(server.Url("/other.htm"))));
     QVERIFY(GoToStep2(project));
     Add(project);
-    QCOMPARE(requests.size(), std::size_t(2));
-    QCOMPARE(requests[1].mode, std::string("justspider"));
-    QCOMPARE(requests[1].levelsDeep, std::string("4"));
+    QVERIFY(handedOver("justspider", 1, 4, server.Url("/other.htm")));
+    QTRY_VERIFY(!import.StopEnabled());
 }
 
 void WizardsTest::closeAddsNothing()

@@ -2,6 +2,8 @@
 // The import against scripted replies: what the tree, the log and the files show. The crawl over
 // a real server is tested in tests/net.
 #include "intake/import.h"
+#include "store/project_lists.h"
+#include "store/project_store.h"
 #include "support/fake_http.h"
 #include "support/manual_clock.h"
 #include "support/recording_dialogs.h"
@@ -22,37 +24,32 @@ struct ImportFixture : ::testing::Test {
     test::TempDir dir;
     test::ManualClock clock;
     DateTexts dates;
-    test::FixedSecretKey key;
-    std::unique_ptr<Workspace> workspace;
+    test::RecordingDialogs dialogs;
+    std::unique_ptr<ProjectStore> store;
+    std::unique_ptr<ProjectLists> lists;
     test::FakeHttp client;
     std::unique_ptr<SiteImport> import;
     std::map<std::string, FakeReply> site;
     std::vector<SiteImport::Outcome> outcomes;
-    std::vector<std::string> errors;
-    test::RecordingDialogs dialogs;
+    std::vector<std::string>& errors = dialogs.errors;
+    Subscription ended;
 
     ImportFixture()
     {
         dir.MakeInstallation();
-        Workspace::Services services;
-        services.appDir = dir.Path();
-        services.clock = &clock;
-        services.dates = &dates;
-        services.secretKey = &key;
-        services.dialogs = &dialogs;
-        workspace = std::make_unique<Workspace>(std::move(services));
+        store = std::make_unique<ProjectStore>(dir.Path(), dates, clock, nullptr);
+        lists = std::make_unique<ProjectLists>(*store, dialogs);
         AddDomains({"site.test"});
-        import = std::make_unique<SiteImport>(*workspace, client);
-        import->SetEndedHandler([this](SiteImport::Outcome outcome) { outcomes.push_back(outcome); });
-        import->SetErrorHandler([this](const std::string& message) { errors.push_back(message); });
-}
+        import = std::make_unique<SiteImport>(*lists, client, dialogs);
+        ended = import->Ended().Connect([this](SiteImport::Outcome outcome) { outcomes.push_back(outcome); });
+    }
 
-void AddDomains(const std::vector<std::string>& domains)
-{
-    for (std::size_t i = 0; i < domains.size(); ++i)
-        workspace->Store().StoreDomainList({domains.begin(), domains.begin() + static_cast<long>(i) + 1}, domains[i]);
-    workspace->LoadAtStart();
-}
+    void AddDomains(const std::vector<std::string>& domains)
+    {
+        for (std::size_t i = 0; i < domains.size(); ++i)
+            store->StoreDomainList({domains.begin(), domains.begin() + static_cast<long>(i) + 1}, domains[i]);
+        lists->Load();
+    }
 
 static ImportRequest Request(std::string startUrl, std::string_view mode = importmode::kAddSpidered,
                              std::string maxPages = "20", std::string levels = "2")
@@ -225,7 +222,7 @@ TEST_F(ImportFixture, APageLargerThanTheCapIsCutAndItsFirstPartStillSearched)
     EXPECT_EQ(Status(0), "Status: <b>Document larger than 100 bytes Failed to add project</b>");
     EXPECT_EQ(EntryUrls(), (std::vector<std::string>{"http://site.test/", "http://site.test/near.htm"}));
     EXPECT_EQ(Line(import->Entries()[0].title), "Title: Big");
-    EXPECT_TRUE(workspace->ProjectList().empty());
+    EXPECT_TRUE(lists->ProjectList().empty());
 }
 
 TEST_F(ImportFixture, OnlyThisHostIsFollowed)
@@ -242,21 +239,21 @@ TEST_F(ImportFixture, OnlyThisHostIsFollowed)
 TEST_F(ImportFixture, ProjectsGoToTheListOfTheirOwnDomain)
 {
     AddDomains({"site.test", "other.test"});
-    workspace->SelectDomain(1); // site.test (the list is sorted)
-    ASSERT_EQ(workspace->CurrentDomain(), "site.test");
+    lists->SelectDomain(1); // site.test (the list is sorted)
+    ASSERT_EQ(lists->CurrentDomain(), "site.test");
     Page("http://site.test/", "<a href=\"a.htm\">");
     Page("http://site.test/a.htm", "<title>A</title>");
     import->Start(Request("http://site.test/"));
     client.Reply(site["http://site.test/"]);
-    EXPECT_EQ(workspace->ProjectList().size(), 1u);
+    EXPECT_EQ(lists->ProjectList().size(), 1u);
 
     // The user chooses the other domain while the import goes on.
-    workspace->SelectDomain(0);
+    lists->SelectDomain(0);
     Serve();
     EXPECT_EQ(Status(1), "Status: <b>OK Succesfully added new project</b>");
-    EXPECT_TRUE(workspace->ProjectList().empty());
+    EXPECT_TRUE(lists->ProjectList().empty());
     EXPECT_FALSE(dir.Exists("data/domains/other.test.zro"));
-    EXPECT_EQ(workspace->Store().ReadProjectList("site.test"), (std::vector<std::string>{"/a.htm", "Index"}));
+    EXPECT_EQ(store->ReadProjectList("site.test"), (std::vector<std::string>{"/a.htm", "Index"}));
     EXPECT_NE(ProjectFile("site.test", "_a.htm").find("\r\ntitle=A\r\n"), std::string::npos);
 
     // "Update it?" brings the project's domain back and selects the project.
@@ -265,11 +262,11 @@ TEST_F(ImportFixture, ProjectsGoToTheListOfTheirOwnDomain)
     EXPECT_EQ(Status(0),
               "Status: <b>OK Project already exists.</b> <a href=\"update\" "
               "value=\"http://site.test/a.htm\">Update it?</a>");
-    workspace->SelectDomain(0);
+    lists->SelectDomain(0);
     import->ParamTreeview1ParamClick(import->Entries()[0].status, "update");
     EXPECT_EQ(Status(0), SiteImport::kProjectUpdated);
-    EXPECT_EQ(workspace->CurrentDomain(), "site.test");
-    EXPECT_EQ(workspace->CurrentProjectFile(), "_a.htm");
+    EXPECT_EQ(lists->CurrentDomain(), "site.test");
+    EXPECT_EQ(lists->CurrentProjectFile(), "_a.htm");
 }
 
 TEST_F(ImportFixture, AProjectNameThatCannotBeAFileIsNotAdded)
@@ -280,7 +277,7 @@ TEST_F(ImportFixture, AProjectNameThatCannotBeAFileIsNotAdded)
     EXPECT_EQ(Status(0), "Status: <b>OK Failed to add project</b>");
     EXPECT_NE(std::find(import->Log().begin(), import->Log().end(), "The project name contains a control character."),
               import->Log().end());
-    EXPECT_TRUE(workspace->ProjectList().empty());
+    EXPECT_TRUE(lists->ProjectList().empty());
     // The import goes on with the page's links.
     EXPECT_EQ(EntryUrls().size(), 2u);
     EXPECT_EQ(outcomes, std::vector{SiteImport::Outcome::Finished});

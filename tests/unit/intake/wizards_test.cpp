@@ -6,7 +6,10 @@
 #include "support/manual_clock.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
-#include "workspace/workspace.h"
+#include "intake/import.h"
+#include "store/project_lists.h"
+#include "store/project_store.h"
+#include "support/fake_http.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -139,21 +142,16 @@ struct WizardFixture : ::testing::Test {
     DateTexts dates;
     test::FixedSecretKey key;
     test::RecordingDialogs dialogs;
-    std::unique_ptr<Workspace> workspace;
+    SecretBox secrets{key};
+    ProjectStore store{dir.Path(), dates, clock, &secrets};
+    ProjectLists lists{store, dialogs};
     std::unique_ptr<IntakeWizards> wizards;
 
     WizardFixture()
     {
         dir.MakeInstallation();
-        Workspace::Services services;
-        services.appDir = dir.Path();
-        services.clock = &clock;
-        services.dates = &dates;
-        services.secretKey = &key;
-        services.dialogs = &dialogs;
-        workspace = std::make_unique<Workspace>(std::move(services));
-        workspace->LoadAtStart();
-        wizards = std::make_unique<IntakeWizards>(*workspace);
+        lists.Load();
+        wizards = std::make_unique<IntakeWizards>(lists, dialogs, secrets, nullptr);
     }
 
     AddOutcome AddDomain(const std::string& url, AddChoice choice = AddChoice::JustAdd)
@@ -171,9 +169,9 @@ struct WizardFixture : ::testing::Test {
 TEST_F(WizardFixture, NewDomainJustAddCreatesDomainAndProject)
 {
     ASSERT_EQ(AddDomain("http://www.example.com/"), AddOutcome::Added);
-    EXPECT_EQ(workspace->DomainList(), (std::vector<std::string>{"example.com"}));
-    EXPECT_EQ(workspace->CurrentDomain(), "example.com");
-    EXPECT_EQ(workspace->CurrentProjectFile(), "Index");
+    EXPECT_EQ(lists.DomainList(), (std::vector<std::string>{"example.com"}));
+    EXPECT_EQ(lists.CurrentDomain(), "example.com");
+    EXPECT_EQ(lists.CurrentProjectFile(), "Index");
     EXPECT_EQ(dir.Read("data/domains/domains.zro"), "[Domains]\r\nCount=1\r\n\r\n[List]\r\nexample.com\r\n\r\n");
     EXPECT_EQ(dir.Read("data/domains/example.com.zro"), "[Session]\r\nCount=1\r\n\r\n[List]\r\nIndex\r\n\r\n");
     EXPECT_EQ(Project("example.com", "Index"),
@@ -223,14 +221,10 @@ TEST_F(WizardFixture, APasswordThatCannotBeProtectedWritesNothing)
     struct NoKey final : SecretKey {
         SecretKeyBytes Key() override { throw PlatformError("no key"); }
     } noKey;
-    Workspace::Services services;
-    services.appDir = dir.Path();
-    services.clock = &clock;
-    services.dates = &dates;
-    services.secretKey = &noKey;
-    services.dialogs = &dialogs;
-    Workspace keyless(std::move(services));
-    IntakeWizards keylessWizards(keyless);
+    SecretBox keylessSecrets(noKey);
+    ProjectStore keylessStore(dir.Path(), dates, clock, &keylessSecrets);
+    ProjectLists keylessLists(keylessStore, dialogs);
+    IntakeWizards keylessWizards(keylessLists, dialogs, keylessSecrets, nullptr);
     keylessWizards.DomainForm() = Complete("http://example.com/");
     keylessWizards.DomainForm().password = "pw";
     EXPECT_THROW(keylessWizards.AddDomainClick(AddChoice::JustAdd), PlatformError);
@@ -252,8 +246,8 @@ TEST_F(WizardFixture, NewProjectJustAddUsesTheDomainWizardsFieldsForCreation)
     EXPECT_EQ(wizards->DomainForm().firstName, "Bo");
     EXPECT_EQ(wizards->DomainForm().country, "Ruritania");
     EXPECT_EQ(wizards->DomainForm().url, "http://example.com/") << "the URL is not copied";
-    EXPECT_EQ(workspace->CurrentProjectFile(), "_shop_b.htm");
-    const ProjectRecord stored = workspace->Store().ReadProject("example.com", "_shop_b.htm");
+    EXPECT_EQ(lists.CurrentProjectFile(), "_shop_b.htm");
+    const ProjectRecord stored = store.ReadProject("example.com", "_shop_b.htm");
     EXPECT_EQ(stored.firstName, "Bo");
     EXPECT_EQ(stored.country, "Ruritania");
     EXPECT_EQ(stored.password, "pw");
@@ -277,22 +271,24 @@ TEST_F(WizardFixture, SpideringChoicesHandOverToTheImport)
                                                        {AddChoice::ImportAuto, "addspidered"}};
     // Without an import the domain is still added and the user is told.
     ASSERT_EQ(AddDomain("http://a.com/start.htm", AddChoice::ImportAuto), AddOutcome::ImportUnavailable);
-    EXPECT_EQ(workspace->DomainList(), (std::vector<std::string>{"a.com"}));
-    EXPECT_TRUE(workspace->ProjectList().empty()) << "the import adds the pages";
+    EXPECT_EQ(lists.DomainList(), (std::vector<std::string>{"a.com"}));
+    EXPECT_TRUE(lists.ProjectList().empty()) << "the import adds the pages";
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].type, DialogType::Information);
     EXPECT_EQ(dialogs.calls[0].message, IntakeWizards::ImportUnavailableText());
 
-    std::vector<ImportRequest> requests;
-    workspace->SetImportStarter([&requests](const ImportRequest& r) { requests.push_back(r); });
+    // With an import, it takes the start address, the mode, the spider options and the contact data.
+    test::FakeHttp client;
+    SiteImport import(lists, client, dialogs);
+    wizards = std::make_unique<IntakeWizards>(lists, dialogs, secrets, &import);
     int n = 0;
     for (const auto& [choice, mode] : modes) {
         const std::string domain = "d" + std::to_string(++n) + ".com";
         ASSERT_EQ(AddDomain("http://" + domain + "/x.htm", choice), AddOutcome::ImportStarted);
-        EXPECT_EQ(requests.back().mode, mode);
-        EXPECT_EQ(requests.back().startUrl, "http://" + domain + "/x.htm");
-        EXPECT_EQ(requests.back().contact.firstName, "Ann");
-        EXPECT_EQ(workspace->CurrentDomain(), domain);
+        EXPECT_EQ(import.ImportMode(), mode);
+        EXPECT_EQ(import.ImportStartUrl(), "http://" + domain + "/x.htm");
+        EXPECT_EQ(import.Contact().firstName, "Ann");
+        EXPECT_EQ(lists.CurrentDomain(), domain);
     }
 
     // The New Project wizard writes nothing itself; the spider options typed are handed over.
@@ -303,10 +299,10 @@ TEST_F(WizardFixture, SpideringChoicesHandOverToTheImport)
     wizards->Spider().levelsDeep = "3";
     wizards->Spider().extensions = ".php";
     ASSERT_EQ(wizards->AddProjectClick(AddChoice::ImportManual), AddOutcome::ImportStarted);
-    EXPECT_EQ(requests.back().mode, "justspider");
-    EXPECT_EQ(requests.back().maxPages, "5");
-    EXPECT_EQ(requests.back().levelsDeep, "3");
-    EXPECT_EQ(requests.back().extensions, ".php");
+    EXPECT_EQ(import.ImportMode(), "justspider");
+    EXPECT_EQ(import.MaxPages(), 5);
+    EXPECT_EQ(import.LevelsDeep(), 3);
+    EXPECT_EQ(import.Extensions(), ".php");
     EXPECT_EQ(test::SnapshotFiles(dir.Path()), before);
 
     // Showing a wizard again brings the spider options back to their defaults.

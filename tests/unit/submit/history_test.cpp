@@ -153,7 +153,7 @@ TEST_F(HistoryFiles, ViewShowsTheProjectHistoryOrTheTemplate)
     dir.Write("data/domains/projects/example.com/Index.hst", "H1,H2,H3,H4\r\n1,No,Completed,No,\r\n");
     HistoryView view(store);
     int changes = 0;
-    view.SetChangedHandler([&] { ++changes;});
+    const Subscription watch = view.Changed().Connect([&] { ++changes; });
 
     view.Show("example.com", "Index");
     EXPECT_EQ(view.Table().heading, (Cells{"H1", "H2", "H3", "H4"}));

@@ -48,6 +48,7 @@ struct RecordFixture : ::testing::Test {
     HistoryView view{store};
     int rebuilds = 0;
     int viewChanges = 0;
+    Subscription viewWatch;
 
     RecordFixture()
     {
@@ -63,7 +64,7 @@ struct RecordFixture : ::testing::Test {
         values.url = "http://example.com/news/a.htm";
         values.title = "News";
         store.CreateProjectFile("example.com", {"/news/a.htm"}, values);
-        view.SetChangedHandler([this] { ++viewChanges;});
+        viewWatch = view.Changed().Connect([this] { ++viewChanges; });
     }
 
     RecordContext Context()

@@ -442,7 +442,7 @@ TEST_F(RunTest, ANestedStepNeverExceedsPorts)
     Queue();
     std::size_t most = 0;
     int added = 0;
-    Runner().Activity().SetListener([&](ActivityList::Change change, std::size_t) {
+    const Subscription watch = Runner().Activity().Changes().Connect([&](ActivityList::Change change, std::size_t) {
         if (change != ActivityList::Change::Added)
             return;
         most = std::max(most, Runner().RequestsInFlight());

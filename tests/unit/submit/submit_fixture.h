@@ -120,6 +120,7 @@ struct SubmitWorld {
     std::function<void(const EntryEnd&)> onEnd;
     // Every state the timer handler reported.
     std::vector<bool> timerStates;
+    Subscription timerWatch;
 
     SubmitWorld()
     {
@@ -162,7 +163,7 @@ struct SubmitWorld {
             if (onEnd)
                 onEnd(ends.back());
         });
-        run->SetTimerHandler([this](bool running) { timerStates.push_back(running); });
+        timerWatch = run->TimerChanged().Connect([this](bool running) { timerStates.push_back(running); });
     }
 
     // Lets `ms` pass in ticks of 100 ms, as the run's timer would.

@@ -6,7 +6,8 @@
 #include "support/manual_clock.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
-#include "workspace/workspace.h"
+#include "store/project_lists.h"
+#include "store/project_store.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -15,33 +16,33 @@ using namespace halvora;
 
 namespace {
 
-struct WorkspaceFixture : ::testing::Test {
+struct ListsFixture : ::testing::Test {
     test::TempDir dir;
     test::ManualClock clock{{{2026, 3, 31}, {10, 30, 0}}};
     DateTexts dates;
     test::FixedSecretKey key;
+    SecretBox secrets{key};
     test::RecordingDialogs dialogs;
-    std::unique_ptr<Workspace> workspace;
-    std::vector<WorkspaceEvent> events;
+    std::unique_ptr<ProjectStore> store;
+    std::unique_ptr<ProjectLists> lists;
+    std::vector<ListEvent> events;
+    Subscription watch;
 
-    WorkspaceFixture()
+    ListsFixture()
     {
         dir.MakeInstallation();
         Restart();
     }
 
-    // A fresh workspace over the same files, as after a restart of the program.
+    // Fresh lists over the same files, as after a restart of the program.
     void Restart()
     {
-        Workspace::Services services;
-        services.appDir = dir.Path();
-        services.clock = &clock;
-        services.dates = &dates;
-        services.secretKey = &key;
-        services.dialogs = &dialogs;
-        workspace = std::make_unique<Workspace>(std::move(services));
-        workspace->AddListener([this](WorkspaceEvent event) { events.push_back(event); });
-        workspace->LoadAtStart();
+        watch.Reset();
+        lists.reset();
+        store = std::make_unique<ProjectStore>(dir.Path(), dates, clock, &secrets);
+        lists = std::make_unique<ProjectLists>(*store, dialogs);
+        watch = lists->Events().Connect([this](ListEvent event) { events.push_back(event); });
+        lists->Load();
     }
 
     static IntakeRecord Project(const std::string& name)
@@ -56,32 +57,32 @@ struct WorkspaceFixture : ::testing::Test {
 
     void AddDomain(const std::string& domain, std::initializer_list<const char*> projects)
     {
-        workspace->AddDomain(domain);
+        lists->AddDomain(domain);
         for (const char* name : projects)
-            workspace->AddProject(Project(name));
+            lists->AddProject(Project(name));
     }
 
     std::vector<std::string> ProjectNames() const
     {
         std::vector<std::string> names;
-        for (const ProjectListEntry& entry : workspace->ProjectList())
+        for (const ProjectListEntry& entry : lists->ProjectList())
             names.push_back(entry.name);
         return names;
     }
     std::string Selected() const
     {
-        const int at = workspace->SelectedProject();
-        return at < 0 ? "" : workspace->ProjectList()[static_cast<std::size_t>(at)].name;
+        const int at = lists->SelectedProject();
+        return at < 0 ? "" : lists->ProjectList()[static_cast<std::size_t>(at)].name;
     }
     void Check(const std::string& name)
     {
         const auto names = ProjectNames();
-        workspace->SetProjectChecked(static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()), true);
+        lists->SetProjectChecked(static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()), true);
     }
     void SelectProject(const std::string& name)
     {
         const auto names = ProjectNames();
-        workspace->SelectProject(static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()));
+        lists->SelectProject(static_cast<int>(std::find(names.begin(), names.end(), name) - names.begin()));
     }
     std::string ProjectFile(const std::string& domain, const std::string& file) const
     {
@@ -89,42 +90,42 @@ struct WorkspaceFixture : ::testing::Test {
     }
 };
 
-TEST_F(WorkspaceFixture, AddedDomainsAndProjectsAreSortedSelectedAndStored)
+TEST_F(ListsFixture, AddedDomainsAndProjectsAreSortedSelectedAndStored)
 {
     AddDomain("zeta.org", {"Index"});
     AddDomain("Alpha.com", {"/b.htm", "Index"});
     Check("/b.htm");
-    workspace->AddProject(Project("/a.htm"));
+    lists->AddProject(Project("/a.htm"));
 
-    EXPECT_EQ(workspace->DomainList(), (std::vector<std::string>{"Alpha.com", "zeta.org"}));
-    EXPECT_EQ(workspace->CurrentDomain(), "Alpha.com");
+    EXPECT_EQ(lists->DomainList(), (std::vector<std::string>{"Alpha.com", "zeta.org"}));
+    EXPECT_EQ(lists->CurrentDomain(), "Alpha.com");
     EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"/a.htm", "/b.htm", "Index"}));
     EXPECT_EQ(Selected(), "/a.htm");
-    EXPECT_EQ(workspace->CurrentProjectFile(), "_a.htm");
-    EXPECT_TRUE(workspace->ProjectList()[1].checked) << "a check mark stays when a project is added";
+    EXPECT_EQ(lists->CurrentProjectFile(), "_a.htm");
+    EXPECT_TRUE(lists->ProjectList()[1].checked) << "a check mark stays when a project is added";
     EXPECT_EQ(dir.Read("data/domains/domains.zro"), "[Domains]\r\nCount=2\r\n\r\n[List]\r\nAlpha.com\r\nzeta.org\r\n\r\n");
     EXPECT_EQ(dir.Read("data/domains/Alpha.com.zro"),
               "[Session]\r\nCount=3\r\n\r\n[List]\r\n/a.htm\r\n/b.htm\r\nIndex\r\n\r\n");
     EXPECT_TRUE(dir.Exists(ProjectFile("Alpha.com", "_a.htm.zro")));
 }
 
-TEST_F(WorkspaceFixture, EditsSurviveARestart)
+TEST_F(ListsFixture, EditsSurviveARestart)
 {
     AddDomain("example.com", {"Index"});
     for (const EditorFieldInfo& info : EditorFields())
-        EXPECT_TRUE(workspace->WriteEditorField(info.field, "v-" + std::string(info.control)));
+        EXPECT_TRUE(lists->WriteEditorField(info.field, "v-" + std::string(info.control)));
     for (const EditorOptionInfo& info : EditorOptions())
-        workspace->WriteEditorOption(info.option, !OptionValue(ProjectRecord{}, info.option));
+        lists->WriteEditorOption(info.option, !OptionValue(ProjectRecord{}, info.option));
 
     Restart();
-    const ProjectRecord& loaded = workspace->CurrentProject();
+    const ProjectRecord& loaded = lists->CurrentProject();
     for (const EditorFieldInfo& info : EditorFields())
         EXPECT_EQ(FieldValue(loaded, info.field), "v-" + std::string(info.control));
     for (const EditorOptionInfo& info : EditorOptions())
         EXPECT_EQ(OptionValue(loaded, info.option), !OptionValue(ProjectRecord{}, info.option)) << info.control;
 }
 
-TEST_F(WorkspaceFixture, LoadingWritesNothing)
+TEST_F(ListsFixture, LoadingWritesNothing)
 {
     AddDomain("b.org", {"Index"});
     AddDomain("a.com", {"Index", "/x.htm"});
@@ -134,24 +135,24 @@ TEST_F(WorkspaceFixture, LoadingWritesNothing)
 
     SelectProject("Index");
     SelectProject("/x.htm");
-    workspace->SelectDomain(1);
-    workspace->SelectDomain(0);
+    lists->SelectDomain(1);
+    lists->SelectDomain(0);
     Restart();
 
     EXPECT_EQ(test::SnapshotFiles(dir.Path()), before);
-    EXPECT_EQ(workspace->CurrentProject().title, "X");
+    EXPECT_EQ(lists->CurrentProject().title, "X");
 }
 
 // A date or time that cannot be read leaves the rest of the project loaded, with the default for
 // the value that could not be read.
-TEST_F(WorkspaceFixture, AnUnreadableDateOrTimeLoadsEverythingElse)
+TEST_F(ListsFixture, AnUnreadableDateOrTimeLoadsEverythingElse)
 {
     AddDomain("example.com", {"Index"});
     dir.Write(ProjectFile("example.com", "Index.zro"),
               "[Index]\r\nurl=http://example.com/\r\nstartdate=someday\r\nenddate=4/30/2026\r\n"
               "besttime=noon\r\ntitle=Widgets\r\nkey1=a,b\r\npassword=plain\r\ngenreport=0\r\n");
-    workspace->LoadProject();
-    const ProjectRecord& p = workspace->CurrentProject();
+    lists->LoadProject();
+    const ProjectRecord& p = lists->CurrentProject();
     EXPECT_EQ(p.title, "Widgets");
     EXPECT_EQ(p.keywords, "a,b");
     EXPECT_EQ(p.password, "plain");
@@ -162,43 +163,34 @@ TEST_F(WorkspaceFixture, AnUnreadableDateOrTimeLoadsEverythingElse)
     EXPECT_EQ(p.unreadable, (std::vector<std::string>{"startdate", "besttime"}));
 }
 
-TEST_F(WorkspaceFixture, WithoutASelectedProjectTheEditorWritesNothing)
+TEST_F(ListsFixture, WithoutASelectedProjectTheEditorWritesNothing)
 {
     AddDomain("b.org", {});
     AddDomain("a.com", {"Index"});
-    workspace->SelectDomain(1); // b.org has no project; the editor still shows a.com's Index
+    lists->SelectDomain(1); // b.org has no project; the editor still shows a.com's Index
     const test::FileSnapshot before = test::SnapshotFiles(dir.Path());
-    EXPECT_FALSE(workspace->HasCurrentProject());
-    EXPECT_FALSE(workspace->WriteEditorField(EditorField::Title, "lost"));
-    EXPECT_FALSE(workspace->WriteEditorOption(EditorOption::SubmitCustom, true));
+    EXPECT_FALSE(lists->HasCurrentProject());
+    EXPECT_FALSE(lists->WriteEditorField(EditorField::Title, "lost"));
+    EXPECT_FALSE(lists->WriteEditorOption(EditorOption::SubmitCustom, true));
     EXPECT_EQ(test::SnapshotFiles(dir.Path()), before);
     EXPECT_FALSE(dir.Exists(ProjectFile("b.org", "Index.zro")));
 }
 
-TEST_F(WorkspaceFixture, AFailedWriteThrowsAndAnOptionKeepsItsValue)
+TEST_F(ListsFixture, AFailedWriteThrowsAndAnOptionKeepsItsValue)
 {
     AddDomain("example.com", {"Index"});
     // A folder where the project file should be: the file cannot be replaced.
     std::filesystem::remove(dir.File(ProjectFile("example.com", "Index.zro")));
     std::filesystem::create_directories(dir.File(ProjectFile("example.com", "Index.zro/x")));
-    EXPECT_THROW(workspace->WriteEditorField(EditorField::Title, "typed"), PlatformError);
-    EXPECT_EQ(workspace->CurrentProject().title, "typed") << "the field keeps what was typed";
-    EXPECT_THROW(workspace->WriteEditorOption(EditorOption::SubmitCustom, true), PlatformError);
-    EXPECT_FALSE(workspace->CurrentProject().submitCustom);
-}
-
-TEST_F(WorkspaceFixture, TheRankingCheckGetsTheKeywordsWhenItListens)
-{
-    EXPECT_FALSE(workspace->HandRankingKeywords({"a"}));
-    std::vector<std::string> received;
-    workspace->SetRankingKeywordsReceiver([&received](const std::vector<std::string>& k) { received = k; });
-    EXPECT_TRUE(workspace->HandRankingKeywords({"a", "b"}));
-    EXPECT_EQ(received, (std::vector<std::string>{"a", "b"}));
+    EXPECT_THROW(lists->WriteEditorField(EditorField::Title, "typed"), PlatformError);
+    EXPECT_EQ(lists->CurrentProject().title, "typed") << "the field keeps what was typed";
+    EXPECT_THROW(lists->WriteEditorOption(EditorOption::SubmitCustom, true), PlatformError);
+    EXPECT_FALSE(lists->CurrentProject().submitCustom);
 }
 
 // ---- Deletion ----
 
-TEST_F(WorkspaceFixture, DeletingTheSelectedProjectMovesTheSelection)
+TEST_F(ListsFixture, DeletingTheSelectedProjectMovesTheSelection)
 {
     struct Case {
         const char* deleted;
@@ -211,17 +203,17 @@ TEST_F(WorkspaceFixture, DeletingTheSelectedProjectMovesTheSelection)
         AddDomain(domain, {"/a.htm", "/b.htm", "Index"});
         SelectProject(c.deleted);
         events.clear();
-        workspace->DeleteSelectedProject();
+        lists->DeleteSelectedProject();
         EXPECT_EQ(Selected(), c.selectedAfter) << c.deleted;
-        EXPECT_EQ(workspace->CurrentProjectFile(), ProjectFileName(c.selectedAfter));
+        EXPECT_EQ(lists->CurrentProjectFile(), ProjectFileName(c.selectedAfter));
         EXPECT_EQ(ProjectNames().size(), 2u);
         EXPECT_FALSE(dir.Exists(ProjectFile(domain, ProjectFileName(c.deleted) + ".zro")));
-        EXPECT_NE(std::find(events.begin(), events.end(), WorkspaceEvent::ProjectDeleted), events.end());
+        EXPECT_NE(std::find(events.begin(), events.end(), ListEvent::ProjectDeleted), events.end());
         EXPECT_TRUE(dialogs.calls.empty()) << "no question for one project";
     }
 }
 
-TEST_F(WorkspaceFixture, DeletingAProjectRemovesItsHistoryAndReportsAndKeepsTheFolder)
+TEST_F(ListsFixture, DeletingAProjectRemovesItsHistoryAndReportsAndKeepsTheFolder)
 {
     AddDomain("example.com", {"Index"});
     const std::string folder = dir.File("data/domains/projects/example.com");
@@ -230,20 +222,20 @@ TEST_F(WorkspaceFixture, DeletingAProjectRemovesItsHistoryAndReportsAndKeepsTheF
               "Date,Scheduled,Status,Report\r\n3/31/2026,No,Completed,<a href=\"" + folder +
                   "/Index3312026.htm\">View Report</a>,\r\n3/30/2026,No,Completed,<a href=\"" + folder +
                   "/Index3302026.htm\">View Report</a>,\r\n");
-    workspace->DeleteSelectedProject();
+    lists->DeleteSelectedProject();
     EXPECT_FALSE(dir.Exists(ProjectFile("example.com", "Index.zro")));
     EXPECT_FALSE(dir.Exists(ProjectFile("example.com", "Index.hst")));
     EXPECT_FALSE(dir.Exists(ProjectFile("example.com", "Index3312026.htm")));
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(dir.Read("data/domains/example.com.zro"), "[Session]\r\nCount=0\r\n\r\n");
-    EXPECT_EQ(workspace->SelectedProject(), -1);
-    EXPECT_EQ(workspace->CurrentProjectFile(), "Index") << "the editor keeps the deleted project";
+    EXPECT_EQ(lists->SelectedProject(), -1);
+    EXPECT_EQ(lists->CurrentProjectFile(), "Index") << "the editor keeps the deleted project";
 }
 
-TEST_F(WorkspaceFixture, DeleteWithoutASelectionTellsWhy)
+TEST_F(ListsFixture, DeleteWithoutASelectionTellsWhy)
 {
     AddDomain("example.com", {});
-    workspace->DeleteSelectedProject();
+    lists->DeleteSelectedProject();
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].message, "You have not selected a project to Delete");
     EXPECT_EQ(dialogs.calls[0].type, DialogType::Error);
@@ -251,14 +243,14 @@ TEST_F(WorkspaceFixture, DeleteWithoutASelectionTellsWhy)
 
     dialogs.calls.clear();
     dialogs.answers = {ResultYes};
-    workspace->DeleteAllDomains();
+    lists->DeleteAllDomains();
     dialogs.calls.clear();
-    workspace->DeleteSelectedDomain();
+    lists->DeleteSelectedDomain();
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].message, "You have not selected a domain to Delete");
 }
 
-TEST_F(WorkspaceFixture, DeleteCheckedTouchesNoFileOfAnUncheckedProject)
+TEST_F(ListsFixture, DeleteCheckedTouchesNoFileOfAnUncheckedProject)
 {
     AddDomain("example.com", {"/a.htm", "/b.htm", "/c.htm", "Index"});
     dir.Write(ProjectFile("example.com", "_b.htm.hst"), "Date,Scheduled,Status,Report\r\n");
@@ -267,7 +259,7 @@ TEST_F(WorkspaceFixture, DeleteCheckedTouchesNoFileOfAnUncheckedProject)
     SelectProject("/b.htm");
     const test::FileSnapshot before = test::SnapshotFiles(dir.Path());
 
-    workspace->DeleteCheckedProjects();
+    lists->DeleteCheckedProjects();
 
     EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"/b.htm", "Index"}));
     const test::FileSnapshot after = test::SnapshotFiles(dir.Path());
@@ -282,31 +274,31 @@ TEST_F(WorkspaceFixture, DeleteCheckedTouchesNoFileOfAnUncheckedProject)
 
     // Nothing checked: nothing happens, and nothing is said.
     const test::FileSnapshot now = test::SnapshotFiles(dir.Path());
-    workspace->DeleteCheckedProjects();
+    lists->DeleteCheckedProjects();
     EXPECT_EQ(test::SnapshotFiles(dir.Path()), now);
     EXPECT_TRUE(dialogs.calls.empty());
 }
 
 // No, Cancel and the close box (which gives Cancel) delete nothing.
-TEST_F(WorkspaceFixture, OnlyYesDeletes)
+TEST_F(ListsFixture, OnlyYesDeletes)
 {
     AddDomain("b.org", {"Index"});
     AddDomain("a.com", {"Index", "/x.htm"});
     const test::FileSnapshot before = test::SnapshotFiles(dir.Path());
     struct Question {
-        void (*run)(Workspace&);
+        void (*run)(ProjectLists&);
         const char* message;
     };
     const Question questions[] = {
-        {[](Workspace& w) { w.DeleteAllProjects(); }, "Are you sure you want to delete all projects?"},
-        {[](Workspace& w) { w.DeleteSelectedDomain(); }, "Are you sure you want to delete the domain and all projects?"},
-        {[](Workspace& w) { w.DeleteAllDomains(); }, "Are you sure you want to delete all domains and projects?"},
+        {[](ProjectLists& l) { l.DeleteAllProjects(); }, "Are you sure you want to delete all projects?"},
+        {[](ProjectLists& l) { l.DeleteSelectedDomain(); }, "Are you sure you want to delete the domain and all projects?"},
+        {[](ProjectLists& l) { l.DeleteAllDomains(); }, "Are you sure you want to delete all domains and projects?"},
     };
     for (const Question& question : questions) {
         for (int answer : {int(ResultNo), int(ResultCancel)}) {
             dialogs.calls.clear();
             dialogs.answers = {answer};
-            question.run(*workspace);
+            question.run(*lists);
             ASSERT_EQ(dialogs.calls.size(), 1u);
             EXPECT_EQ(dialogs.calls[0].message, question.message);
             EXPECT_EQ(dialogs.calls[0].type, DialogType::Confirmation);
@@ -314,25 +306,25 @@ TEST_F(WorkspaceFixture, OnlyYesDeletes)
         }
     }
     EXPECT_EQ(test::SnapshotFiles(dir.Path()), before);
-    EXPECT_EQ(workspace->DomainList().size(), 2u);
+    EXPECT_EQ(lists->DomainList().size(), 2u);
     EXPECT_EQ(ProjectNames().size(), 2u);
 
     dialogs.answers = {ResultYes};
-    workspace->DeleteAllProjects();
+    lists->DeleteAllProjects();
     EXPECT_TRUE(ProjectNames().empty());
     EXPECT_EQ(dir.Read("data/domains/a.com.zro"), "[Session]\r\nCount=0\r\n\r\n");
 }
 
-TEST_F(WorkspaceFixture, DeletingADomainSelectsTheNextOrThePrevious)
+TEST_F(ListsFixture, DeletingADomainSelectsTheNextOrThePrevious)
 {
     AddDomain("c.net", {"Index"});
     AddDomain("b.org", {"Index", "/p.htm"});
     AddDomain("a.com", {"Index"});
-    workspace->SelectDomain(1);
+    lists->SelectDomain(1);
     dialogs.answers = {ResultYes};
-    workspace->DeleteSelectedDomain();
-    EXPECT_EQ(workspace->DomainList(), (std::vector<std::string>{"a.com", "c.net"}));
-    EXPECT_EQ(workspace->CurrentDomain(), "c.net");
+    lists->DeleteSelectedDomain();
+    EXPECT_EQ(lists->DomainList(), (std::vector<std::string>{"a.com", "c.net"}));
+    EXPECT_EQ(lists->CurrentDomain(), "c.net");
     EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"Index"}));
     EXPECT_FALSE(dir.Exists("data/domains/b.org.zro"));
     EXPECT_FALSE(dir.Exists(ProjectFile("b.org", "_p.htm.zro")));
@@ -340,23 +332,23 @@ TEST_F(WorkspaceFixture, DeletingADomainSelectsTheNextOrThePrevious)
     EXPECT_EQ(dir.Read("data/domains/domains.zro"), "[Domains]\r\nCount=2\r\n\r\n[List]\r\na.com\r\nc.net\r\n\r\n");
 
     dialogs.answers = {ResultYes};
-    workspace->DeleteSelectedDomain(); // the last line: the previous one follows
-    EXPECT_EQ(workspace->CurrentDomain(), "a.com");
-    EXPECT_EQ(workspace->SelectedDomain(), 0);
+    lists->DeleteSelectedDomain(); // the last line: the previous one follows
+    EXPECT_EQ(lists->CurrentDomain(), "a.com");
+    EXPECT_EQ(lists->SelectedDomain(), 0);
 }
 
-TEST_F(WorkspaceFixture, DeleteAllDomainsLeavesOnlyTheCount)
+TEST_F(ListsFixture, DeleteAllDomainsLeavesOnlyTheCount)
 {
     AddDomain("b.org", {"Index", "/p.htm"});
     AddDomain("a.com", {"Index"});
     dir.Write(ProjectFile("a.com", "Index.hst"), "Date,Scheduled,Status,Report\r\n");
     dialogs.answers = {ResultYes};
-    workspace->DeleteAllDomains();
+    lists->DeleteAllDomains();
 
     EXPECT_EQ(dialogs.calls.size(), 1u) << "one question for all";
-    EXPECT_TRUE(workspace->DomainList().empty());
-    EXPECT_TRUE(workspace->ProjectList().empty());
-    EXPECT_EQ(workspace->SelectedDomain(), -1);
+    EXPECT_TRUE(lists->DomainList().empty());
+    EXPECT_TRUE(lists->ProjectList().empty());
+    EXPECT_EQ(lists->SelectedDomain(), -1);
     EXPECT_EQ(dir.Read("data/domains/domains.zro"), "[Domains]\r\nCount=0\r\n\r\n");
     test::FileSnapshot left = test::SnapshotFiles(dir.Path());
     left.erase("data/domains/domains.zro");
@@ -365,13 +357,13 @@ TEST_F(WorkspaceFixture, DeleteAllDomainsLeavesOnlyTheCount)
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("data/domains/projects/b.org")));
 }
 
-TEST_F(WorkspaceFixture, AListFileThatCannotBeWrittenDeletesNothing)
+TEST_F(ListsFixture, AListFileThatCannotBeWrittenDeletesNothing)
 {
     AddDomain("example.com", {"Index", "/a.htm"});
     std::filesystem::remove(dir.File("data/domains/example.com.zro"));
     std::filesystem::create_directories(dir.File("data/domains/example.com.zro/x"));
     const test::FileSnapshot before = test::SnapshotFiles(dir.Path());
-    EXPECT_THROW(workspace->DeleteSelectedProject(), PlatformError);
+    EXPECT_THROW(lists->DeleteSelectedProject(), PlatformError);
     EXPECT_EQ(test::SnapshotFiles(dir.Path()), before);
     EXPECT_EQ(ProjectNames().size(), 2u);
 }

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "submit/submission.h"
+
+#include "core/clock.h"
+#include "reports/report_options.h"
+#include "submit/history.h"
+#include "submit/record_submission.h"
+
+namespace halvora {
+
+SubmissionService::SubmissionService(Services services, std::unique_ptr<Timer> timer)
+    : m_services(services), m_timer(std::move(timer)),
+      m_queue({services.clock, services.dates, services.dialogs, services.store, services.engines}),
+      m_run(m_queue, {services.clock, services.dates, services.dialogs, services.settings, services.store,
+                      services.engines, services.connection, services.factory, *m_timer})
+{
+    m_run.SetEntryEndHandler([this](const QueueEntryLines& entry, const std::vector<ActivityRow>& rows,
+                                    bool scheduled) { RecordEntry(entry, rows, scheduled); });
+    // The database commands are refused exactly while the run's timer runs.
+    m_timerWatch = m_run.TimerChanged().Connect([this](bool running) {
+        if (m_active == running)
+            return;
+        m_active = running;
+        m_activeChanged.Emit(running);
+    });
+}
+
+SubmissionService::~SubmissionService() = default;
+
+void SubmissionService::AddCheckedProjects(std::string_view domain, const std::vector<std::string>& checked)
+{
+    m_queue.AddCheckedProjects(domain, checked);
+}
+
+void SubmissionService::RecordEntry(const QueueEntryLines& entry, const std::vector<ActivityRow>& rows,
+                                    bool scheduled)
+{
+    const RecordContext context{m_services.store,  m_services.clock,   m_services.dates,     m_services.dialogs,
+                                m_services.reports.Options(), &m_services.history, m_rebuildScheduledList};
+    RecordSubmission(ToEntryLines(entry), ToReportRows(rows), scheduled, context);
+    m_entryRecorded.Emit(entry, m_run.CurrentTallies(), scheduled);
+}
+
+} // namespace halvora

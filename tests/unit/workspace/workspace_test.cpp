@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What the workspace connects: the history grid follows the editor's project, a recorded entry
+// reaches the editor, the database commands wait for a run to end.
+#include "core/messages.h"
+#include "intake/import.h"
+#include "submit/submission.h"
+#include "support/fake_http.h"
+#include "support/manual_clock.h"
+#include "support/recording_dialogs.h"
+#include "support/temp_dir.h"
+#include "workspace/workspace.h"
+
+#include <gtest/gtest.h>
+
+using namespace halvora;
+
+namespace {
+
+struct WorkspaceFixture : ::testing::Test {
+    test::TempDir dir;
+    test::ManualClock clock{{{2026, 3, 31}, {10, 30, 0}}};
+    DateTexts dates;
+    test::FixedSecretKey key;
+    test::RecordingDialogs dialogs;
+    test::FakeHttpFactory factory;
+    test::ManualTimer* timer = nullptr;
+    std::unique_ptr<Workspace> workspace;
+
+    WorkspaceFixture()
+    {
+        dir.MakeInstallation();
+        dir.Write("zaz.ini", "[Application]\r\nupdate=1\r\n");
+        dir.Write("data/data.czc", "1,Ok,ENGINE,,,,1,Daily,All,,http://home.test/,http://target.test/ok,GET,t\r\n");
+        dir.Write("data/datac.czc", "");
+        dir.Write("data/default.hst", "Date,Scheduled,Status,Report\r\n");
+        dir.Write("data/domains/domains.zro", "[Domains]\r\nCount=1\r\n\r\n[List]\r\nexample.com\r\n");
+        dir.Write("data/domains/example.com.zro", "[Session]\r\nCount=2\r\n\r\n[List]\r\n/a.htm\r\nIndex\r\n");
+        dir.Write("data/domains/projects/example.com/Index.zro", "[Index]\r\ntitle=Home\r\nsubmitengines=-1\r\n");
+        dir.Write("data/domains/projects/example.com/_a.htm.zro", "[_a.htm]\r\ntitle=A\r\n");
+    }
+
+    Workspace& Open(bool withClients)
+    {
+        Workspace::Services services;
+        services.appDir = dir.Path();
+        services.clock = &clock;
+        services.dates = &dates;
+        services.secretKey = &key;
+        services.dialogs = &dialogs;
+        if (withClients) {
+            services.submitFactory = &factory;
+            services.newTimer = [this]() -> std::unique_ptr<Timer> {
+                auto made = std::make_unique<test::ManualTimer>();
+                timer = made.get();
+                return made;
+            };
+            services.newHttpClient = []() -> std::unique_ptr<HttpClient> { return std::make_unique<test::FakeHttp>(); };
+        }
+        workspace = std::make_unique<Workspace>(std::move(services));
+        workspace->OpenEngines();
+        workspace->LoadAtStart();
+        return *workspace;
+    }
+};
+
+TEST_F(WorkspaceFixture, EachRequiredServiceIsCheckedWhenBuilt)
+{
+    for (int missing = 0; missing < 4; ++missing) {
+        Workspace::Services services;
+        services.appDir = dir.Path();
+        services.clock = missing == 0 ? nullptr : &clock;
+        services.dates = missing == 1 ? nullptr : &dates;
+        services.secretKey = missing == 2 ? nullptr : &key;
+        services.dialogs = missing == 3 ? nullptr : &dialogs;
+        EXPECT_THROW(Workspace{std::move(services)}, std::invalid_argument) << missing;
+    }
+}
+
+TEST_F(WorkspaceFixture, WithoutClientsThereIsNoSubmissionAndNoImport)
+{
+    Workspace& w = Open(false);
+    EXPECT_EQ(w.Submission(), nullptr);
+    EXPECT_EQ(w.Import(), nullptr);
+    EXPECT_FALSE(w.SubmissionActive());
+    EXPECT_FALSE(w.RefuseDatabaseEdit());
+}
+
+TEST_F(WorkspaceFixture, TheHistoryGridFollowsTheEditorsProject)
+{
+    Workspace& w = Open(false);
+    EXPECT_TRUE(w.History().IsShowing("example.com", "_a.htm"));
+    w.Lists().SelectProject(1);
+    EXPECT_TRUE(w.History().IsShowing("example.com", "Index"));
+
+    // With the last project gone no project is open, and the grid shows no one's history.
+    dialogs.answers = {ResultYes};
+    w.Lists().DeleteAllProjects();
+    ASSERT_FALSE(w.Lists().HasCurrentProject());
+    EXPECT_FALSE(w.History().IsShowing("example.com", "Index"));
+    EXPECT_FALSE(w.History().IsShowing("example.com", "_a.htm"));
+}
+
+TEST_F(WorkspaceFixture, ARecordedEntryReachesTheEditorAndARunRefusesTheDatabaseCommands)
+{
+    Workspace& w = Open(true);
+    ASSERT_NE(w.Submission(), nullptr);
+    w.Lists().SelectProject(1);
+    ASSERT_EQ(w.Lists().CurrentProjectFile(), "Index");
+    ASSERT_TRUE(w.Lists().CurrentProject().lastSub.empty());
+
+    SubmissionService& submission = *w.Submission();
+    submission.AddCheckedProjects("example.com", {"Index"});
+    submission.Run().startsubClick();
+    ASSERT_TRUE(w.SubmissionActive());
+    EXPECT_TRUE(w.RefuseDatabaseEdit());
+    EXPECT_EQ(dialogs.messages.back(), MessageText("nodbedit"));
+
+    ASSERT_EQ(factory.ReplyAll(), 1);
+    EXPECT_FALSE(w.SubmissionActive());
+    EXPECT_EQ(w.Lists().CurrentProject().lastSub, "3/31/2026");
+    EXPECT_TRUE(w.History().IsShowing("example.com", "Index"));
+    EXPECT_EQ(w.History().Table().rows.size(), 1u) << "the grid shows the new line";
+}
+
+TEST_F(WorkspaceFixture, TheRankingCheckGetsTheKeywordsWhenItListens)
+{
+    Workspace& w = Open(false);
+    EXPECT_FALSE(w.HandRankingKeywords({"a"}));
+    std::vector<std::string> received;
+    w.SetRankingKeywordsReceiver([&received](const std::vector<std::string>& k) { received = k; });
+    EXPECT_TRUE(w.HandRankingKeywords({"a", "b"}));
+    EXPECT_EQ(received, (std::vector<std::string>{"a", "b"}));
+}
+
+} // namespace
