@@ -53,8 +53,8 @@ bool IsBlankLine(std::string_view line)
 } // namespace
 
 struct CurlMulti::Transfer {
-    explicit Transfer(std::uint64_t id_, CurlRequestSpec spec_, CurlEventSink* sink_)
-        : id(id_), sink(sink_), spec(std::move(spec_))
+    explicit Transfer(std::uint64_t id_, HttpRequest request_, CurlDelivery delivery_, CurlEventSink* sink_)
+        : id(id_), sink(sink_), request(std::move(request_)), delivery(delivery_)
     {
     }
     ~Transfer()
@@ -69,7 +69,8 @@ struct CurlMulti::Transfer {
 
     std::uint64_t id;
     CurlEventSink* sink;
-    CurlRequestSpec spec; // owns the POST body that libcurl reads
+    HttpRequest request; // owns the POST body that libcurl reads
+    CurlDelivery delivery;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char error[CURL_ERROR_SIZE] = {};
@@ -136,10 +137,10 @@ CurlMulti::Transfer* CurlMulti::Find(std::uint64_t id)
     return it == m_transfers.end() ? nullptr : it->second.get();
 }
 
-std::uint64_t CurlMulti::Start(const CurlRequestSpec& spec, CurlEventSink* sink)
+std::uint64_t CurlMulti::Start(HttpRequest request, CurlDelivery delivery, CurlEventSink* sink)
 {
     const std::uint64_t id = m_nextId++;
-    auto owned = std::make_unique<Transfer>(id, spec, sink);
+    auto owned = std::make_unique<Transfer>(id, std::move(request), delivery, sink);
     Transfer& t = *owned;
     m_transfers.emplace(id, std::move(owned));
 
@@ -153,12 +154,12 @@ std::uint64_t CurlMulti::Start(const CurlRequestSpec& spec, CurlEventSink* sink)
     if (!t.easy)
         return fail("Cannot create an HTTP request");
     CURL* easy = t.easy;
-    const CurlRequestSpec& s = t.spec;
+    const HttpRequest& s = t.request;
 
     curl_easy_setopt(easy, CURLOPT_PRIVATE, static_cast<void*>(&t));
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error);
-    if (curl_easy_setopt(easy, CURLOPT_URL, s.url.c_str()) != CURLE_OK)
-        return fail("Invalid URL: " + SingleLine(s.url));
+    if (curl_easy_setopt(easy, CURLOPT_URL, s.Url().c_str()) != CURLE_OK)
+        return fail("Invalid URL: " + SingleLine(s.Url()));
     // Only web addresses: a target or a relocation never reads a local file or another protocol.
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -167,18 +168,18 @@ std::uint64_t CurlMulti::Start(const CurlRequestSpec& spec, CurlEventSink* sink)
     // Without it a cancel during a slow name lookup waits for the resolver and freezes the loop.
     curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
 
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, s.agent.c_str());
-    if (!s.reference.empty())
-        curl_easy_setopt(easy, CURLOPT_REFERER, s.reference.c_str());
-    if (!s.accept.empty())
-        t.headers = curl_slist_append(t.headers, ("Accept: " + SingleLine(s.accept)).c_str());
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, s.Agent().c_str());
+    if (!s.Reference().empty())
+        curl_easy_setopt(easy, CURLOPT_REFERER, s.Reference().c_str());
+    if (!s.Accept().empty())
+        t.headers = curl_slist_append(t.headers, ("Accept: " + SingleLine(s.Accept())).c_str());
     // No "Expect: 100-continue": large bodies would wait for an answer many servers never send.
     t.headers = curl_slist_append(t.headers, "Expect:");
-    if (s.method == HttpMethod::Post) {
-        t.headers = curl_slist_append(t.headers, ("Content-Type: " + SingleLine(s.contentTypePost)).c_str());
+    if (s.Method() == HttpMethod::Post) {
+        t.headers = curl_slist_append(t.headers, ("Content-Type: " + SingleLine(s.ContentTypePost())).c_str());
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(s.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, s.body.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(s.Body().size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, s.Body().data());
     }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
 
@@ -187,37 +188,37 @@ std::uint64_t CurlMulti::Start(const CurlRequestSpec& spec, CurlEventSink* sink)
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlMulti::WriteCallback);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(&t));
 
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, s.followRedirects ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, s.FollowRedirects() ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(HttpClient::kMaxRedirects));
     // A kept-alive connection that the server closed makes libcurl send the request once more: a
     // POST must never go out twice without the user knowing, so it gets a connection of its own.
-    if (s.freshConnection || s.method == HttpMethod::Post) {
+    if (s.FreshConnection() || s.Method() == HttpMethod::Post) {
         curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
         curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     }
 
-    if (s.timeoutSeconds > 0) {
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(s.timeoutSeconds));
+    if (s.TimeoutSeconds() > 0) {
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(s.TimeoutSeconds()));
         curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(s.timeoutSeconds));
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(s.TimeoutSeconds()));
     }
 
-    if (s.proxy.host.empty()) {
+    if (s.Proxy().host.empty()) {
         // An empty proxy also keeps libcurl from taking one from the environment.
         curl_easy_setopt(easy, CURLOPT_PROXY, "");
     } else {
-        const int port = ParseProxyPort(s.proxy.port);
+        const int port = ParseProxyPort(s.Proxy().port);
         if (port == 0)
-            return fail("Invalid proxy port: " + SingleLine(s.proxy.port));
-        curl_easy_setopt(easy, CURLOPT_PROXY, s.proxy.host.c_str());
+            return fail("Invalid proxy port: " + SingleLine(s.Proxy().port));
+        curl_easy_setopt(easy, CURLOPT_PROXY, s.Proxy().host.c_str());
         curl_easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(port));
         curl_easy_setopt(easy, CURLOPT_PROXYTYPE, long{CURLPROXY_HTTP});
         curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-        if (!s.proxy.username.empty() || !s.proxy.password.empty()) {
+        if (!s.Proxy().username.empty() || !s.Proxy().password.empty()) {
             // Basic goes with the first request; negotiating would send a POST body twice.
             curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, s.proxy.username.c_str());
-            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, s.proxy.password.c_str());
+            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, s.Proxy().username.c_str());
+            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, s.Proxy().password.c_str());
         }
     }
 
@@ -344,7 +345,7 @@ void CurlMulti::EndWithResult(Transfer& t, int result)
         reason = HttpClient::kAbortedReason;
     } else if (t.tooLarge) {
         failure = HttpFailure::TooLarge;
-        reason = "Document larger than " + std::to_string(t.spec.maxBodyBytes) + " bytes";
+        reason = "Document larger than " + std::to_string(t.request.MaxBodyBytes()) + " bytes";
     } else if (code == CURLE_OK && !t.headerEnded) {
         failure = HttpFailure::Other;
         reason = "No reply header";
@@ -493,7 +494,7 @@ std::size_t CurlMulti::HeaderCallback(char* data, std::size_t size, std::size_t 
         t.inBlock = false;
         if (t.blockCode >= 100 && t.blockCode < 200)
             return bytes; // an interim reply; the real one follows
-        if (t.spec.followRedirects && t.blockCode >= 300 && t.blockCode < 400 && t.blockHasLocation &&
+        if (t.request.FollowRedirects() && t.blockCode >= 300 && t.blockCode < 400 && t.blockHasLocation &&
             t.redirects < HttpClient::kMaxRedirects) {
             ++t.redirects; // libcurl follows it: not the reply the caller waits for
             return bytes;
@@ -507,7 +508,7 @@ std::size_t CurlMulti::HeaderCallback(char* data, std::size_t size, std::size_t 
         CurlEvent begin;
         begin.kind = CurlEvent::Kind::DocBegin;
         t.events.push_back(std::move(begin));
-        if (t.spec.holdBodyAtHeaderEnd)
+        if (t.delivery.holdBodyAtHeaderEnd)
             t.released = false;
         return bytes;
     }
@@ -528,7 +529,7 @@ std::size_t CurlMulti::WriteCallback(char* data, std::size_t size, std::size_t c
     }
     if (!t.headerEnded)
         return bytes; // the body of a relocation that libcurl follows
-    const std::size_t room = t.spec.maxBodyBytes - t.received;
+    const std::size_t room = t.request.MaxBodyBytes() - t.received;
     const std::size_t taken = std::min(bytes, room);
     if (taken > 0) {
         if (!t.events.empty() && t.events.back().kind == CurlEvent::Kind::DocData) {

@@ -17,20 +17,8 @@ class QSocketNotifier;
 
 namespace halvora {
 
-// What one request needs to know; copied from the client when it starts.
-struct CurlRequestSpec {
-    HttpMethod method = HttpMethod::Get;
-    std::string url;
-    std::string reference;
-    std::string agent;
-    std::string accept;
-    std::string contentTypePost;
-    std::string body;
-    ProxySettings proxy;
-    bool followRedirects = true;
-    bool freshConnection = false;
-    std::size_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes;
-    int timeoutSeconds = 0;
+// How a request's events reach its client.
+struct CurlDelivery {
     // Whether the body is held back at the end of the header until the header-end handler ran,
     // so that a handler that aborts there reads no body.
     bool holdBodyAtHeaderEnd = false;
@@ -68,7 +56,7 @@ public:
     ~CurlMulti() override;
 
     // Starts a request for `sink`; returns its id.
-    std::uint64_t Start(const CurlRequestSpec& spec, CurlEventSink* sink);
+    std::uint64_t Start(HttpRequest request, CurlDelivery delivery, CurlEventSink* sink);
     // Ends a request: no more events but its request-done, which says Aborted.
     void Abort(std::uint64_t id);
     // The sink is going away: the request ends without any further event.
