@@ -13,11 +13,6 @@ namespace halvora {
 
 namespace {
 
-CURLM* Multi(void* handle)
-{
-    return static_cast<CURLM*>(handle);
-}
-
 void GlobalInit()
 {
     static std::once_flag once;
@@ -100,12 +95,12 @@ CurlMulti::CurlMulti(QObject* parent) : QObject(parent)
 {
     GlobalInit();
     m_multi = curl_multi_init();
-    curl_multi_setopt(Multi(m_multi), CURLMOPT_SOCKETFUNCTION, &CurlMulti::SocketCallback);
-    curl_multi_setopt(Multi(m_multi), CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(Multi(m_multi), CURLMOPT_TIMERFUNCTION, &CurlMulti::TimerCallback);
-    curl_multi_setopt(Multi(m_multi), CURLMOPT_TIMERDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlMulti::SocketCallback);
+    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlMulti::TimerCallback);
+    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
     // Requests are plain HTTP/1.1: no pipelining or multiplexing, no limit per host.
-    curl_multi_setopt(Multi(m_multi), CURLMOPT_PIPELINING, long{CURLPIPE_NOTHING});
+    curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, long{CURLPIPE_NOTHING});
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CurlMulti::OnTimeout);
@@ -120,11 +115,11 @@ CurlMulti::~CurlMulti()
     m_flushTimer.stop();
     for (auto& [id, transfer] : m_transfers) {
         if (transfer->added)
-            curl_multi_remove_handle(Multi(m_multi), transfer->easy);
+            curl_multi_remove_handle(m_multi, transfer->easy);
         transfer->added = false;
     }
     m_transfers.clear();
-    curl_multi_cleanup(Multi(m_multi));
+    curl_multi_cleanup(m_multi);
     for (auto& [fd, watch] : m_sockets) {
         delete watch.read;
         delete watch.write;
@@ -274,7 +269,7 @@ void CurlMulti::Flush()
         if (op.kind == OpKind::Add) {
             if (t->finished || t->added || t->aborted || !t->sink)
                 continue;
-            const CURLMcode rc = curl_multi_add_handle(Multi(m_multi), t->easy);
+            const CURLMcode rc = curl_multi_add_handle(m_multi, t->easy);
             if (rc != CURLM_OK)
                 FinishTransfer(*t, HttpFailure::Other, curl_multi_strerror(rc));
             else
@@ -282,7 +277,7 @@ void CurlMulti::Flush()
             continue;
         }
         if (t->added) {
-            curl_multi_remove_handle(Multi(m_multi), t->easy);
+            curl_multi_remove_handle(m_multi, t->easy);
             t->added = false;
         }
         if (!t->sink)
@@ -315,14 +310,14 @@ void CurlMulti::EraseTransfer(std::uint64_t id)
     if (it == m_transfers.end())
         return;
     if (it->second->added)
-        curl_multi_remove_handle(Multi(m_multi), it->second->easy);
+        curl_multi_remove_handle(m_multi, it->second->easy);
     m_transfers.erase(it);
 }
 
 void CurlMulti::ReadMessages()
 {
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(Multi(m_multi), &left)) {
+    while (CURLMsg* msg = curl_multi_info_read(m_multi, &left)) {
         if (msg->msg != CURLMSG_DONE)
             continue;
         void* data = nullptr;
@@ -335,7 +330,7 @@ void CurlMulti::EndWithResult(Transfer& t, int result)
 {
     const auto code = static_cast<CURLcode>(result);
     if (t.added) {
-        curl_multi_remove_handle(Multi(m_multi), t.easy);
+        curl_multi_remove_handle(m_multi, t.easy);
         t.added = false;
     }
     HttpFailure failure = FailureOf(code);
@@ -403,7 +398,7 @@ void CurlMulti::Dispatch()
 void CurlMulti::OnSocketReady(int fd, int flags)
 {
     int running = 0;
-    curl_multi_socket_action(Multi(m_multi), fd, flags, &running);
+    curl_multi_socket_action(m_multi, fd, flags, &running);
     ReadMessages();
     Dispatch();
 }
@@ -411,7 +406,7 @@ void CurlMulti::OnSocketReady(int fd, int flags)
 void CurlMulti::OnTimeout()
 {
     int running = 0;
-    curl_multi_socket_action(Multi(m_multi), CURL_SOCKET_TIMEOUT, 0, &running);
+    curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
     ReadMessages();
     Dispatch();
 }
@@ -451,7 +446,7 @@ void CurlMulti::ForgetSocket(int fd)
     m_sockets.erase(it);
 }
 
-int CurlMulti::SocketCallback(void* /*easy*/, int fd, int what, void* userp, void* /*socketp*/)
+int CurlMulti::SocketCallback(CURL* /*easy*/, int fd, int what, void* userp, void* /*socketp*/)
 {
     auto* self = static_cast<CurlMulti*>(userp);
     if (what == CURL_POLL_REMOVE)
@@ -461,7 +456,7 @@ int CurlMulti::SocketCallback(void* /*easy*/, int fd, int what, void* userp, voi
     return 0;
 }
 
-int CurlMulti::TimerCallback(void* /*multi*/, long timeoutMs, void* userp)
+int CurlMulti::TimerCallback(CURLM* /*multi*/, long timeoutMs, void* userp)
 {
     // Only restarts the timer: libcurl must not be called from here.
     auto* self = static_cast<CurlMulti*>(userp);

@@ -15,6 +15,10 @@
 
 class QSocketNotifier;
 
+// libcurl's handles, declared as curl/curl.h and curl/multi.h declare them.
+typedef void CURL;
+typedef void CURLM;
+
 namespace halvora {
 
 // How a request's events reach its client.
@@ -77,8 +81,8 @@ private:
         std::uint64_t id;
     };
 
-    static int SocketCallback(void* easy, int fd, int what, void* userp, void* socketp);
-    static int TimerCallback(void* multi, long timeoutMs, void* userp);
+    static int SocketCallback(CURL* easy, int fd, int what, void* userp, void* socketp);
+    static int TimerCallback(CURLM* multi, long timeoutMs, void* userp);
     static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t count, void* userp);
     static std::size_t WriteCallback(char* data, std::size_t size, std::size_t count, void* userp);
 
@@ -96,7 +100,7 @@ private:
     void EraseTransfer(std::uint64_t id);
     Transfer* Find(std::uint64_t id);
 
-    void* m_multi = nullptr;
+    CURLM* m_multi = nullptr;
     QTimer m_timer;      // libcurl's own time-outs
     QTimer m_flushTimer; // deferred adds and removals
     std::map<int, Watch> m_sockets;
