@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include <type_traits>
 
 namespace halvora {
 
@@ -44,6 +45,51 @@ bool IsBlankLine(std::string_view line)
 {
     return line == "\r\n" || line == "\n";
 }
+
+// The name of a libcurl option as its documentation spells it, such as "CURLOPT_REFERER".
+std::string OptionName(CURLoption option)
+{
+    const curl_easyoption* known = curl_easy_option_by_id(option);
+    return known ? "CURLOPT_" + std::string(known->name) : "option " + std::to_string(static_cast<int>(option));
+}
+
+// Sets the options of one request and keeps the first that libcurl refuses: such a request is not
+// sent with a setting missing, it fails with this reason.
+class EasyOptions {
+public:
+    explicit EasyOptions(CURL* easy) : m_easy(easy) {}
+
+    // False when this option or an earlier one was refused; nothing is set after a refusal.
+    template <typename Value>
+    bool Set(CURLoption option, Value value)
+    {
+        // libcurl reads a long, a curl_off_t or a pointer, whatever the caller passed.
+        static_assert(std::is_pointer_v<Value> || std::is_same_v<Value, long> || std::is_same_v<Value, curl_off_t>);
+        if (!m_failure.empty())
+            return false;
+        const CURLcode code = curl_easy_setopt(m_easy, option, value);
+        if (code != CURLE_OK)
+            m_failure = "Cannot set " + OptionName(option) + ": " + curl_easy_strerror(code);
+        return code == CURLE_OK;
+    }
+    // Adds a header line to `list`; false when it could not be added.
+    bool AddHeader(curl_slist*& list, const std::string& line)
+    {
+        if (!m_failure.empty())
+            return false;
+        curl_slist* longer = curl_slist_append(list, line.c_str());
+        if (!longer)
+            m_failure = "Cannot add a request header";
+        else
+            list = longer;
+        return longer != nullptr;
+    }
+    const std::string& Failure() const { return m_failure; }
+
+private:
+    CURL* m_easy;
+    std::string m_failure;
+};
 
 } // namespace
 
@@ -95,12 +141,18 @@ CurlMulti::CurlMulti(QObject* parent) : QObject(parent)
 {
     GlobalInit();
     m_multi = curl_multi_init();
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlMulti::SocketCallback);
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlMulti::TimerCallback);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    if (!m_multi)
+        m_setupFailure = "Cannot create the HTTP transfer handler";
+    const auto check = [this](const char* option, CURLMcode code) {
+        if (code != CURLM_OK && m_setupFailure.empty())
+            m_setupFailure = "Cannot set " + std::string(option) + ": " + curl_multi_strerror(code);
+    };
+    check("CURLMOPT_SOCKETFUNCTION", curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlMulti::SocketCallback));
+    check("CURLMOPT_SOCKETDATA", curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this));
+    check("CURLMOPT_TIMERFUNCTION", curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlMulti::TimerCallback));
+    check("CURLMOPT_TIMERDATA", curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this));
     // Requests are plain HTTP/1.1: no pipelining or multiplexing, no limit per host.
-    curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, long{CURLPIPE_NOTHING});
+    check("CURLMOPT_PIPELINING", curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, long{CURLPIPE_NOTHING}));
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CurlMulti::OnTimeout);
@@ -139,87 +191,91 @@ std::uint64_t CurlMulti::Start(HttpRequest request, CurlDelivery delivery, CurlE
     Transfer& t = *owned;
     m_transfers.emplace(id, std::move(owned));
 
-    const auto fail = [&](std::string reason) {
-        FinishTransfer(t, HttpFailure::Other, std::move(reason));
-        ScheduleFlush();
-        return id;
-    };
-
-    t.easy = curl_easy_init();
-    if (!t.easy)
-        return fail("Cannot create an HTTP request");
-    CURL* easy = t.easy;
-    const HttpRequest& s = t.request;
-
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, static_cast<void*>(&t));
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error);
-    if (curl_easy_setopt(easy, CURLOPT_URL, s.Url().c_str()) != CURLE_OK)
-        return fail("Invalid URL: " + SingleLine(s.Url()));
-    // Only web addresses: a target or a relocation never reads a local file or another protocol.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    // Without it a cancel during a slow name lookup waits for the resolver and freezes the loop.
-    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, s.Agent().c_str());
-    if (!s.Reference().empty())
-        curl_easy_setopt(easy, CURLOPT_REFERER, s.Reference().c_str());
-    if (!s.Accept().empty())
-        t.headers = curl_slist_append(t.headers, ("Accept: " + SingleLine(s.Accept())).c_str());
-    // No "Expect: 100-continue": large bodies would wait for an answer many servers never send.
-    t.headers = curl_slist_append(t.headers, "Expect:");
-    if (s.Method() == HttpMethod::Post) {
-        t.headers = curl_slist_append(t.headers, ("Content-Type: " + SingleLine(s.ContentTypePost())).c_str());
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(s.Body().size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, s.Body().data());
+    std::string failure = m_setupFailure;
+    if (failure.empty()) {
+        t.easy = curl_easy_init();
+        failure = t.easy ? SetOptions(t) : "Cannot create an HTTP request";
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
-
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlMulti::HeaderCallback);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, static_cast<void*>(&t));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlMulti::WriteCallback);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(&t));
-
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, s.FollowRedirects() ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(HttpClient::kMaxRedirects));
-    // A kept-alive connection that the server closed makes libcurl send the request once more: a
-    // POST must never go out twice without the user knowing, so it gets a connection of its own.
-    if (s.FreshConnection() || s.Method() == HttpMethod::Post) {
-        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-    }
-
-    if (s.TimeoutSeconds() > 0) {
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(s.TimeoutSeconds()));
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(s.TimeoutSeconds()));
-    }
-
-    if (s.Proxy().host.empty()) {
-        // An empty proxy also keeps libcurl from taking one from the environment.
-        curl_easy_setopt(easy, CURLOPT_PROXY, "");
-    } else {
-        const int port = ParseProxyPort(s.Proxy().port);
-        if (port == 0)
-            return fail("Invalid proxy port: " + SingleLine(s.Proxy().port));
-        curl_easy_setopt(easy, CURLOPT_PROXY, s.Proxy().host.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(port));
-        curl_easy_setopt(easy, CURLOPT_PROXYTYPE, long{CURLPROXY_HTTP});
-        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-        if (!s.Proxy().username.empty() || !s.Proxy().password.empty()) {
-            // Basic goes with the first request; negotiating would send a POST body twice.
-            curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, s.Proxy().username.c_str());
-            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, s.Proxy().password.c_str());
-        }
-    }
-
-    m_ops.push_back({OpKind::Add, id});
+    if (failure.empty())
+        m_ops.push_back({OpKind::Add, id});
+    else
+        FinishTransfer(t, HttpFailure::Other, std::move(failure));
     ScheduleFlush();
     return id;
+}
+
+std::string CurlMulti::SetOptions(Transfer& t)
+{
+    const HttpRequest& r = t.request;
+    EasyOptions options(t.easy);
+    if (!options.Set(CURLOPT_URL, r.Url().c_str()))
+        return "Invalid URL: " + SingleLine(r.Url());
+    const ProxySettings& proxy = r.Proxy();
+    const int proxyPort = proxy.host.empty() ? 0 : ParseProxyPort(proxy.port);
+    if (!proxy.host.empty() && proxyPort == 0)
+        return "Invalid proxy port: " + SingleLine(proxy.port);
+
+    options.Set(CURLOPT_PRIVATE, static_cast<void*>(&t));
+    options.Set(CURLOPT_ERRORBUFFER, t.error);
+    // Only web addresses: a target or a relocation never reads a local file or another protocol.
+    options.Set(CURLOPT_PROTOCOLS_STR, "http,https");
+    options.Set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    options.Set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
+    options.Set(CURLOPT_NOSIGNAL, 1L);
+    // Without it a cancel during a slow name lookup waits for the resolver and freezes the loop.
+    options.Set(CURLOPT_QUICK_EXIT, 1L);
+
+    options.Set(CURLOPT_USERAGENT, r.Agent().c_str());
+    if (!r.Reference().empty())
+        options.Set(CURLOPT_REFERER, r.Reference().c_str());
+    if (!r.Accept().empty())
+        options.AddHeader(t.headers, "Accept: " + SingleLine(r.Accept()));
+    // No "Expect: 100-continue": large bodies would wait for an answer many servers never send.
+    options.AddHeader(t.headers, "Expect:");
+    if (r.Method() == HttpMethod::Post) {
+        options.AddHeader(t.headers, "Content-Type: " + SingleLine(r.ContentTypePost()));
+        options.Set(CURLOPT_POST, 1L);
+        options.Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.Body().size()));
+        options.Set(CURLOPT_POSTFIELDS, r.Body().data());
+    }
+    options.Set(CURLOPT_HTTPHEADER, t.headers);
+
+    options.Set(CURLOPT_HEADERFUNCTION, &CurlMulti::HeaderCallback);
+    options.Set(CURLOPT_HEADERDATA, static_cast<void*>(&t));
+    options.Set(CURLOPT_WRITEFUNCTION, &CurlMulti::WriteCallback);
+    options.Set(CURLOPT_WRITEDATA, static_cast<void*>(&t));
+
+    options.Set(CURLOPT_FOLLOWLOCATION, r.FollowRedirects() ? 1L : 0L);
+    options.Set(CURLOPT_MAXREDIRS, static_cast<long>(HttpClient::kMaxRedirects));
+    // A kept-alive connection that the server closed makes libcurl send the request once more: a
+    // POST must never go out twice without the user knowing, so it gets a connection of its own.
+    if (r.FreshConnection() || r.Method() == HttpMethod::Post) {
+        options.Set(CURLOPT_FRESH_CONNECT, 1L);
+        options.Set(CURLOPT_FORBID_REUSE, 1L);
+    }
+
+    if (r.TimeoutSeconds() > 0) {
+        options.Set(CURLOPT_CONNECTTIMEOUT, static_cast<long>(r.TimeoutSeconds()));
+        options.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+        options.Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.TimeoutSeconds()));
+    }
+
+    if (proxy.host.empty()) {
+        // An empty proxy also keeps libcurl from taking one from the environment.
+        options.Set(CURLOPT_PROXY, "");
+    } else {
+        options.Set(CURLOPT_PROXY, proxy.host.c_str());
+        options.Set(CURLOPT_PROXYPORT, static_cast<long>(proxyPort));
+        options.Set(CURLOPT_PROXYTYPE, long{CURLPROXY_HTTP});
+        options.Set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        if (!proxy.username.empty() || !proxy.password.empty()) {
+            // Basic goes with the first request; negotiating would send a POST body twice.
+            options.Set(CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+            options.Set(CURLOPT_PROXYUSERNAME, proxy.username.c_str());
+            options.Set(CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+        }
+    }
+    return options.Failure();
 }
 
 void CurlMulti::Abort(std::uint64_t id)

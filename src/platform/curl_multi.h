@@ -59,7 +59,8 @@ public:
     explicit CurlMulti(QObject* parent = nullptr);
     ~CurlMulti() override;
 
-    // Starts a request for `sink`; returns its id.
+    // Starts a request for `sink`; returns its id. A request that cannot be set up (an option
+    // libcurl refuses) ends at once with a failure that names the reason.
     std::uint64_t Start(HttpRequest request, CurlDelivery delivery, CurlEventSink* sink);
     // Ends a request: no more events but its request-done, which says Aborted.
     void Abort(std::uint64_t id);
@@ -86,6 +87,8 @@ private:
     static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t count, void* userp);
     static std::size_t WriteCallback(char* data, std::size_t size, std::size_t count, void* userp);
 
+    // Gives the request's easy handle its options; the reason of the first refusal, or empty.
+    static std::string SetOptions(Transfer& transfer);
     void WatchSocket(int fd, int what);
     void ForgetSocket(int fd);
     void OnSocketReady(int fd, int flags);
@@ -101,6 +104,8 @@ private:
     Transfer* Find(std::uint64_t id);
 
     CURLM* m_multi = nullptr;
+    // Why the multi handle cannot run requests; empty when it can.
+    std::string m_setupFailure;
     QTimer m_timer;      // libcurl's own time-outs
     QTimer m_flushTimer; // deferred adds and removals
     std::map<int, Watch> m_sockets;

@@ -286,6 +286,38 @@ TEST_F(NetTest, FailuresBeforeAReplyEndOnceWithANamedReason)
     }
 }
 
+TEST_F(NetTest, AnOptionThatLibcurlRefusesEndsTheRequestWithItsName)
+{
+    // libcurl refuses a text option longer than 8,000,000 bytes; the request must not go out
+    // without it.
+    const std::string huge(9'000'000, 'x');
+    const std::string port = std::to_string(server.Port());
+    struct Case {
+        const char* option;
+        std::function<void(HttpRequest&)> change;
+    };
+    const Case cases[] = {
+        {"CURLOPT_REFERER", [&](HttpRequest& r) { r.SetReference(huge); }},
+        {"CURLOPT_USERAGENT", [&](HttpRequest& r) { r.SetAgent(huge); }},
+        {"CURLOPT_PROXYUSERNAME", [&](HttpRequest& r) { r.SetProxy({true, "127.0.0.1", port, huge, "pw"}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const std::unique_ptr<HttpClient> client = LongLived();
+        c.change(client->Request());
+        Events events;
+        events.Attach(*client);
+        GetAndWait(*client, events, server.Url("/"));
+        ASSERT_TRUE(RunUntil([&] { return multi.TransferCount() == 0; }));
+        EXPECT_EQ(events.dones, 1);
+        EXPECT_EQ(events.headerEnds, 0);
+        EXPECT_EQ(client->Failure(), HttpFailure::Other);
+        EXPECT_EQ(client->StatusCode(), HttpClient::kFailureStatus);
+        EXPECT_NE(client->ReasonPhrase().find(c.option), std::string::npos) << client->ReasonPhrase();
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(NetTest, ARequestThatTheServerDropsIsNotSentAgain)
 {
     server.SetReply("/ok", ScriptedReply::Ok("fine"));
