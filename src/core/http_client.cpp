@@ -15,7 +15,11 @@ HttpStartResult HttpClient::Start(HttpMethod method)
     m_rcvdCount = 0;
     m_body.clear();
     m_failure = HttpFailure::None;
-    StartRequest(method);
+    m_request.SetMethod(method);
+    HttpRequest sent = m_request;
+    if (method == HttpMethod::Get)
+        sent.SetBody({});
+    StartRequest(std::move(sent));
     return {true, {}};
 }
 
@@ -56,9 +60,7 @@ void HttpClient::DeliverRequestDone(HttpFailure failure, std::string reason)
 
 void HttpClientFactory::Prepare(HttpClient& client) const
 {
-    client.SetFollowRedirects(false);
-    client.SetFreshConnection(true);
-    client.SetTimeoutSeconds(0);
+    client.Request().SetFollowRedirects(false).SetFreshConnection(true).SetTimeoutSeconds(0);
     client.SetProxy(m_proxy);
 }
 

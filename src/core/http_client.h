@@ -45,20 +45,10 @@ struct HttpStartResult {
     explicit operator bool() const { return started; }
 };
 
-// One asynchronous GET or POST at a time.
-//
-// Settings apply to the next request. Events run on the user-interface thread, never inside a
-// call of the client: OnHeaderEnd (the final reply header is complete: StatusCode() and
-// ReasonPhrase() are valid), OnDocBegin (a reply body starts), OnDocData (a piece of the body
-// arrived; RcvdCount() counts the body bytes so far), OnRequestDone (the request ended, after a
-// reply, an abort or a failure). Every started request gets exactly one OnRequestDone.
-//
-// A request that fails before a reply, or is aborted, or whose document passes the size cap ends
-// with the status kFailureStatus (never 200) and a reason phrase that names the failure.
-//
-// Handlers may call Abort() (no more events but request-done follow), start the next request from
-// OnRequestDone, and destroy the client from any handler (no further events are delivered then).
-class HttpClient : public ProxyReceiver {
+// Everything one request sends and the limits it runs under. The setters chain:
+// HttpRequest().SetUrl(url).SetReference(page). A client holds one and sends it with Get() or Post();
+// the test doubles record the requests that were sent as values of it.
+class HttpRequest {
 public:
     static constexpr std::string_view kDefaultAgent = "Mozilla/3.0 (compatible)";
     static constexpr std::string_view kUpdaterAgent = "tessel updater";
@@ -72,6 +62,126 @@ public:
     // Seconds without progress (name lookup and connection included) after which a request is
     // given up; 0 means no limit. The submission run's clients have none: the run has its own.
     static constexpr int kDefaultTimeoutSeconds = 60;
+
+    // GET or POST; a client's Get() and Post() set it.
+    HttpRequest& SetMethod(HttpMethod method)
+    {
+        m_method = method;
+        return *this;
+    }
+    HttpMethod Method() const { return m_method; }
+    HttpRequest& SetUrl(std::string url)
+    {
+        m_url = std::move(url);
+        return *this;
+    }
+    const std::string& Url() const { return m_url; }
+    // The referring page; empty sends none.
+    HttpRequest& SetReference(std::string reference)
+    {
+        m_reference = std::move(reference);
+        return *this;
+    }
+    const std::string& Reference() const { return m_reference; }
+    HttpRequest& SetAgent(std::string agent)
+    {
+        m_agent = std::move(agent);
+        return *this;
+    }
+    const std::string& Agent() const { return m_agent; }
+    HttpRequest& SetAccept(std::string accept)
+    {
+        m_accept = std::move(accept);
+        return *this;
+    }
+    const std::string& Accept() const { return m_accept; }
+    HttpRequest& SetContentTypePost(std::string type)
+    {
+        m_contentTypePost = std::move(type);
+        return *this;
+    }
+    const std::string& ContentTypePost() const { return m_contentTypePost; }
+    // The body that a POST sends; a GET sends none.
+    HttpRequest& SetBody(std::string body)
+    {
+        m_body = std::move(body);
+        return *this;
+    }
+    const std::string& Body() const { return m_body; }
+    // Host, port, user name and password; an empty host means a direct connection, an empty port
+    // means kDefaultProxyPort.
+    HttpRequest& SetProxy(ProxySettings proxy)
+    {
+        m_proxy = std::move(proxy);
+        return *this;
+    }
+    const ProxySettings& Proxy() const { return m_proxy; }
+    // Whether relocations (301, 302, ...) are followed before the events; a POST becomes a GET.
+    HttpRequest& SetFollowRedirects(bool follow)
+    {
+        m_followRedirects = follow;
+        return *this;
+    }
+    bool FollowRedirects() const { return m_followRedirects; }
+    // A new connection for the request, closed after it: a request is never sent twice on a
+    // kept-alive connection that the server closed. POST requests always get one.
+    HttpRequest& SetFreshConnection(bool fresh)
+    {
+        m_freshConnection = fresh;
+        return *this;
+    }
+    bool FreshConnection() const { return m_freshConnection; }
+    HttpRequest& SetMaxBodyBytes(std::size_t bytes)
+    {
+        m_maxBodyBytes = bytes;
+        return *this;
+    }
+    std::size_t MaxBodyBytes() const { return m_maxBodyBytes; }
+    HttpRequest& SetTimeoutSeconds(int seconds)
+    {
+        m_timeoutSeconds = seconds;
+        return *this;
+    }
+    int TimeoutSeconds() const { return m_timeoutSeconds; }
+    // A free integer of the caller.
+    HttpRequest& SetTag(int tag)
+    {
+        m_tag = tag;
+        return *this;
+    }
+    int Tag() const { return m_tag; }
+
+private:
+    HttpMethod m_method = HttpMethod::Get;
+    std::string m_url;
+    std::string m_reference;
+    std::string m_agent{kDefaultAgent};
+    std::string m_accept{kDefaultAccept};
+    std::string m_contentTypePost{kDefaultContentTypePost};
+    std::string m_body;
+    ProxySettings m_proxy;
+    bool m_followRedirects = true;
+    bool m_freshConnection = false;
+    std::size_t m_maxBodyBytes = kDefaultMaxBodyBytes;
+    int m_timeoutSeconds = kDefaultTimeoutSeconds;
+    int m_tag = 0;
+};
+
+// One asynchronous GET or POST at a time.
+//
+// Changes of Request() apply to the next request. Events run on the user-interface thread, never
+// inside a call of the client: OnHeaderEnd (the final reply header is complete: StatusCode() and
+// ReasonPhrase() are valid), OnDocBegin (a reply body starts), OnDocData (a piece of the body
+// arrived; RcvdCount() counts the body bytes so far), OnRequestDone (the request ended, after a
+// reply, an abort or a failure). Every started request gets exactly one OnRequestDone.
+//
+// A request that fails before a reply, or is aborted, or whose document passes the size cap ends
+// with the status kFailureStatus (never 200) and a reason phrase that names the failure.
+//
+// Handlers may call Abort() (no more events but request-done follow), start the next request from
+// OnRequestDone, and destroy the client from any handler (no further events are delivered then).
+class HttpClient : public ProxyReceiver {
+public:
     // Relocations followed for one request; one more ends it as failed.
     static constexpr int kMaxRedirects = 10;
     // The status of a request that ended without a usable reply.
@@ -82,39 +192,11 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
     ~HttpClient() override = default;
 
-    // --- Request settings.
-    void SetUrl(std::string url) { m_url = std::move(url); }
-    const std::string& Url() const { return m_url; }
-    // The referring page; empty sends none.
-    void SetReference(std::string reference) { m_reference = std::move(reference); }
-    const std::string& Reference() const { return m_reference; }
-    void SetAgent(std::string agent) { m_agent = std::move(agent); }
-    const std::string& Agent() const { return m_agent; }
-    void SetAccept(std::string accept) { m_accept = std::move(accept); }
-    const std::string& Accept() const { return m_accept; }
-    void SetContentTypePost(std::string type) { m_contentTypePost = std::move(type); }
-    const std::string& ContentTypePost() const { return m_contentTypePost; }
-    // The body that Post() sends.
-    void SetRequestBody(std::string body) { m_requestBody = std::move(body); }
-    const std::string& RequestBody() const { return m_requestBody; }
-    // Host, port, user name and password; an empty host means a direct connection, an empty port
-    // means kDefaultProxyPort.
-    void SetProxy(const ProxySettings& proxy) override { m_proxy = proxy; }
-    const ProxySettings& Proxy() const { return m_proxy; }
-    // Whether relocations (301, 302, ...) are followed before the events; a POST becomes a GET.
-    void SetFollowRedirects(bool follow) { m_followRedirects = follow; }
-    bool FollowRedirects() const { return m_followRedirects; }
-    // A new connection for every request, closed after it: a request is never sent twice on a
-    // kept-alive connection that the server closed. POST requests always get one.
-    void SetFreshConnection(bool fresh) { m_freshConnection = fresh; }
-    bool FreshConnection() const { return m_freshConnection; }
-    void SetMaxBodyBytes(std::size_t bytes) { m_maxBodyBytes = bytes; }
-    std::size_t MaxBodyBytes() const { return m_maxBodyBytes; }
-    void SetTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
-    int TimeoutSeconds() const { return m_timeoutSeconds; }
-    // A free integer of the caller.
-    void SetTag(int tag) { m_tag = tag; }
-    int Tag() const { return m_tag; }
+    // --- The request that Get() and Post() send. It is changed field by field, never replaced as
+    // a whole: a client comes with settings of its own (the proxy in effect, a factory's limits).
+    HttpRequest& Request() { return m_request; }
+    const HttpRequest& Request() const { return m_request; }
+    void SetProxy(const ProxySettings& proxy) override { m_request.SetProxy(proxy); }
 
     // --- Requests.
     HttpStartResult Get() { return Start(HttpMethod::Get); }
@@ -145,9 +227,9 @@ public:
     static constexpr std::string_view kAbortedReason = "Aborted";
 
 protected:
-    // Starts the request described by the settings; the base class has already reset the
-    // results and marked the client busy.
-    virtual void StartRequest(HttpMethod method) = 0;
+    // Starts `request`: Request() with the method of Get() or Post(), and without a body for a
+    // GET. The base class has already reset the results and marked the client busy.
+    virtual void StartRequest(HttpRequest request) = 0;
 
     // For implementations: each sets the results and then runs the caller's handler. The client
     // may be gone when one of these returns: touch nothing of `this` after calling them.
@@ -161,18 +243,7 @@ protected:
 private:
     HttpStartResult Start(HttpMethod method);
 
-    std::string m_url;
-    std::string m_reference;
-    std::string m_agent{kDefaultAgent};
-    std::string m_accept{kDefaultAccept};
-    std::string m_contentTypePost{kDefaultContentTypePost};
-    std::string m_requestBody;
-    ProxySettings m_proxy;
-    bool m_followRedirects = true;
-    bool m_freshConnection = false;
-    std::size_t m_maxBodyBytes = kDefaultMaxBodyBytes;
-    int m_timeoutSeconds = kDefaultTimeoutSeconds;
-    int m_tag = 0;
+    HttpRequest m_request;
 
     bool m_busy = false;
     int m_statusCode = 0;

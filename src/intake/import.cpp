@@ -214,7 +214,7 @@ void SiteImport::ImportNext()
     m_currentUrl = entry.url;
     m_spidered = static_cast<int>(m_current);
     m_tree.SetExpanded(entry.node, true);
-    m_client.SetUrl(m_currentUrl);
+    m_client.Request().SetUrl(m_currentUrl);
     if (const HttpStartResult started = m_client.Get(); !started) {
         m_tree.SetText(entry.status, "Status: <b>Error " + EscapeHtml(started.reason) + "</b>");
         m_stopEnabled = false;
@@ -289,7 +289,7 @@ void SiteImport::HttpCli1DocBegin()
 void SiteImport::HttpCli1DocData(std::string_view chunk)
 {
     // Never more than the client keeps: a larger page is handled from its first part.
-    const std::size_t cap = m_client.MaxBodyBytes();
+    const std::size_t cap = m_client.Request().MaxBodyBytes();
     if (m_page.size() < cap)
         m_page.append(chunk.substr(0, cap - m_page.size()));
 }

@@ -17,25 +17,10 @@ void CurlHttpClient::Abort()
     m_multi.Abort(m_transfer);
 }
 
-void CurlHttpClient::StartRequest(HttpMethod method)
+void CurlHttpClient::StartRequest(HttpRequest request)
 {
-    CurlRequestSpec spec;
-    spec.method = method;
-    spec.url = Url();
-    spec.reference = Reference();
-    spec.agent = Agent();
-    spec.accept = Accept();
-    spec.contentTypePost = ContentTypePost();
-    if (method == HttpMethod::Post)
-        spec.body = RequestBody();
-    spec.proxy = Proxy();
-    spec.followRedirects = FollowRedirects();
-    spec.freshConnection = FreshConnection();
-    spec.maxBodyBytes = MaxBodyBytes();
-    spec.timeoutSeconds = TimeoutSeconds();
-    spec.holdBodyAtHeaderEnd = HasHeaderEndHandler();
     m_aborting = false;
-    m_transfer = m_multi.Start(spec, this);
+    m_transfer = m_multi.Start(std::move(request), {.holdBodyAtHeaderEnd = HasHeaderEndHandler()}, this);
 }
 
 void CurlHttpClient::Deliver(CurlEvent event)

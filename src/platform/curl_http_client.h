@@ -18,7 +18,7 @@ public:
     void Abort() override;
 
 protected:
-    void StartRequest(HttpMethod method) override;
+    void StartRequest(HttpRequest request) override;
 
 private:
     void Deliver(CurlEvent event) override;

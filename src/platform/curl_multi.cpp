@@ -8,15 +8,11 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include <type_traits>
 
 namespace halvora {
 
 namespace {
-
-CURLM* Multi(void* handle)
-{
-    return static_cast<CURLM*>(handle);
-}
 
 void GlobalInit()
 {
@@ -50,11 +46,56 @@ bool IsBlankLine(std::string_view line)
     return line == "\r\n" || line == "\n";
 }
 
+// The name of a libcurl option as its documentation spells it, such as "CURLOPT_REFERER".
+std::string OptionName(CURLoption option)
+{
+    const curl_easyoption* known = curl_easy_option_by_id(option);
+    return known ? "CURLOPT_" + std::string(known->name) : "option " + std::to_string(static_cast<int>(option));
+}
+
+// Sets the options of one request and keeps the first that libcurl refuses: such a request is not
+// sent with a setting missing, it fails with this reason.
+class EasyOptions {
+public:
+    explicit EasyOptions(CURL* easy) : m_easy(easy) {}
+
+    // False when this option or an earlier one was refused; nothing is set after a refusal.
+    template <typename Value>
+    bool Set(CURLoption option, Value value)
+    {
+        // libcurl reads a long, a curl_off_t or a pointer, whatever the caller passed.
+        static_assert(std::is_pointer_v<Value> || std::is_same_v<Value, long> || std::is_same_v<Value, curl_off_t>);
+        if (!m_failure.empty())
+            return false;
+        const CURLcode code = curl_easy_setopt(m_easy, option, value);
+        if (code != CURLE_OK)
+            m_failure = "Cannot set " + OptionName(option) + ": " + curl_easy_strerror(code);
+        return code == CURLE_OK;
+    }
+    // Adds a header line to `list`; false when it could not be added.
+    bool AddHeader(curl_slist*& list, const std::string& line)
+    {
+        if (!m_failure.empty())
+            return false;
+        curl_slist* longer = curl_slist_append(list, line.c_str());
+        if (!longer)
+            m_failure = "Cannot add a request header";
+        else
+            list = longer;
+        return longer != nullptr;
+    }
+    const std::string& Failure() const { return m_failure; }
+
+private:
+    CURL* m_easy;
+    std::string m_failure;
+};
+
 } // namespace
 
 struct CurlMulti::Transfer {
-    explicit Transfer(std::uint64_t id_, CurlRequestSpec spec_, CurlEventSink* sink_)
-        : id(id_), sink(sink_), spec(std::move(spec_))
+    explicit Transfer(std::uint64_t id_, HttpRequest request_, CurlDelivery delivery_, CurlEventSink* sink_)
+        : id(id_), sink(sink_), request(std::move(request_)), delivery(delivery_)
     {
     }
     ~Transfer()
@@ -69,7 +110,8 @@ struct CurlMulti::Transfer {
 
     std::uint64_t id;
     CurlEventSink* sink;
-    CurlRequestSpec spec; // owns the POST body that libcurl reads
+    HttpRequest request; // owns the POST body that libcurl reads
+    CurlDelivery delivery;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char error[CURL_ERROR_SIZE] = {};
@@ -99,12 +141,18 @@ CurlMulti::CurlMulti(QObject* parent) : QObject(parent)
 {
     GlobalInit();
     m_multi = curl_multi_init();
-    curl_multi_setopt(Multi(m_multi), CURLMOPT_SOCKETFUNCTION, &CurlMulti::SocketCallback);
-    curl_multi_setopt(Multi(m_multi), CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(Multi(m_multi), CURLMOPT_TIMERFUNCTION, &CurlMulti::TimerCallback);
-    curl_multi_setopt(Multi(m_multi), CURLMOPT_TIMERDATA, this);
+    if (!m_multi)
+        m_setupFailure = "Cannot create the HTTP transfer handler";
+    const auto check = [this](const char* option, CURLMcode code) {
+        if (code != CURLM_OK && m_setupFailure.empty())
+            m_setupFailure = "Cannot set " + std::string(option) + ": " + curl_multi_strerror(code);
+    };
+    check("CURLMOPT_SOCKETFUNCTION", curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &CurlMulti::SocketCallback));
+    check("CURLMOPT_SOCKETDATA", curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this));
+    check("CURLMOPT_TIMERFUNCTION", curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &CurlMulti::TimerCallback));
+    check("CURLMOPT_TIMERDATA", curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this));
     // Requests are plain HTTP/1.1: no pipelining or multiplexing, no limit per host.
-    curl_multi_setopt(Multi(m_multi), CURLMOPT_PIPELINING, long{CURLPIPE_NOTHING});
+    check("CURLMOPT_PIPELINING", curl_multi_setopt(m_multi, CURLMOPT_PIPELINING, long{CURLPIPE_NOTHING}));
 
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CurlMulti::OnTimeout);
@@ -119,11 +167,11 @@ CurlMulti::~CurlMulti()
     m_flushTimer.stop();
     for (auto& [id, transfer] : m_transfers) {
         if (transfer->added)
-            curl_multi_remove_handle(Multi(m_multi), transfer->easy);
+            curl_multi_remove_handle(m_multi, transfer->easy);
         transfer->added = false;
     }
     m_transfers.clear();
-    curl_multi_cleanup(Multi(m_multi));
+    curl_multi_cleanup(m_multi);
     for (auto& [fd, watch] : m_sockets) {
         delete watch.read;
         delete watch.write;
@@ -136,94 +184,98 @@ CurlMulti::Transfer* CurlMulti::Find(std::uint64_t id)
     return it == m_transfers.end() ? nullptr : it->second.get();
 }
 
-std::uint64_t CurlMulti::Start(const CurlRequestSpec& spec, CurlEventSink* sink)
+std::uint64_t CurlMulti::Start(HttpRequest request, CurlDelivery delivery, CurlEventSink* sink)
 {
     const std::uint64_t id = m_nextId++;
-    auto owned = std::make_unique<Transfer>(id, spec, sink);
+    auto owned = std::make_unique<Transfer>(id, std::move(request), delivery, sink);
     Transfer& t = *owned;
     m_transfers.emplace(id, std::move(owned));
 
-    const auto fail = [&](std::string reason) {
-        FinishTransfer(t, HttpFailure::Other, std::move(reason));
-        ScheduleFlush();
-        return id;
-    };
-
-    t.easy = curl_easy_init();
-    if (!t.easy)
-        return fail("Cannot create an HTTP request");
-    CURL* easy = t.easy;
-    const CurlRequestSpec& s = t.spec;
-
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, static_cast<void*>(&t));
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.error);
-    if (curl_easy_setopt(easy, CURLOPT_URL, s.url.c_str()) != CURLE_OK)
-        return fail("Invalid URL: " + SingleLine(s.url));
-    // Only web addresses: a target or a relocation never reads a local file or another protocol.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    // Without it a cancel during a slow name lookup waits for the resolver and freezes the loop.
-    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, s.agent.c_str());
-    if (!s.reference.empty())
-        curl_easy_setopt(easy, CURLOPT_REFERER, s.reference.c_str());
-    if (!s.accept.empty())
-        t.headers = curl_slist_append(t.headers, ("Accept: " + SingleLine(s.accept)).c_str());
-    // No "Expect: 100-continue": large bodies would wait for an answer many servers never send.
-    t.headers = curl_slist_append(t.headers, "Expect:");
-    if (s.method == HttpMethod::Post) {
-        t.headers = curl_slist_append(t.headers, ("Content-Type: " + SingleLine(s.contentTypePost)).c_str());
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(s.body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, s.body.data());
+    std::string failure = m_setupFailure;
+    if (failure.empty()) {
+        t.easy = curl_easy_init();
+        failure = t.easy ? SetOptions(t) : "Cannot create an HTTP request";
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t.headers);
-
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &CurlMulti::HeaderCallback);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, static_cast<void*>(&t));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlMulti::WriteCallback);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, static_cast<void*>(&t));
-
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, s.followRedirects ? 1L : 0L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(HttpClient::kMaxRedirects));
-    // A kept-alive connection that the server closed makes libcurl send the request once more: a
-    // POST must never go out twice without the user knowing, so it gets a connection of its own.
-    if (s.freshConnection || s.method == HttpMethod::Post) {
-        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-    }
-
-    if (s.timeoutSeconds > 0) {
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(s.timeoutSeconds));
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(s.timeoutSeconds));
-    }
-
-    if (s.proxy.host.empty()) {
-        // An empty proxy also keeps libcurl from taking one from the environment.
-        curl_easy_setopt(easy, CURLOPT_PROXY, "");
-    } else {
-        const int port = ParseProxyPort(s.proxy.port);
-        if (port == 0)
-            return fail("Invalid proxy port: " + SingleLine(s.proxy.port));
-        curl_easy_setopt(easy, CURLOPT_PROXY, s.proxy.host.c_str());
-        curl_easy_setopt(easy, CURLOPT_PROXYPORT, static_cast<long>(port));
-        curl_easy_setopt(easy, CURLOPT_PROXYTYPE, long{CURLPROXY_HTTP});
-        curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-        if (!s.proxy.username.empty() || !s.proxy.password.empty()) {
-            // Basic goes with the first request; negotiating would send a POST body twice.
-            curl_easy_setopt(easy, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-            curl_easy_setopt(easy, CURLOPT_PROXYUSERNAME, s.proxy.username.c_str());
-            curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, s.proxy.password.c_str());
-        }
-    }
-
-    m_ops.push_back({OpKind::Add, id});
+    if (failure.empty())
+        m_ops.push_back({OpKind::Add, id});
+    else
+        FinishTransfer(t, HttpFailure::Other, std::move(failure));
     ScheduleFlush();
     return id;
+}
+
+std::string CurlMulti::SetOptions(Transfer& t)
+{
+    const HttpRequest& r = t.request;
+    EasyOptions options(t.easy);
+    if (!options.Set(CURLOPT_URL, r.Url().c_str()))
+        return "Invalid URL: " + SingleLine(r.Url());
+    const ProxySettings& proxy = r.Proxy();
+    const int proxyPort = proxy.host.empty() ? 0 : ParseProxyPort(proxy.port);
+    if (!proxy.host.empty() && proxyPort == 0)
+        return "Invalid proxy port: " + SingleLine(proxy.port);
+
+    options.Set(CURLOPT_PRIVATE, static_cast<void*>(&t));
+    options.Set(CURLOPT_ERRORBUFFER, t.error);
+    // Only web addresses: a target or a relocation never reads a local file or another protocol.
+    options.Set(CURLOPT_PROTOCOLS_STR, "http,https");
+    options.Set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    options.Set(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
+    options.Set(CURLOPT_NOSIGNAL, 1L);
+    // Without it a cancel during a slow name lookup waits for the resolver and freezes the loop.
+    options.Set(CURLOPT_QUICK_EXIT, 1L);
+
+    options.Set(CURLOPT_USERAGENT, r.Agent().c_str());
+    if (!r.Reference().empty())
+        options.Set(CURLOPT_REFERER, r.Reference().c_str());
+    if (!r.Accept().empty())
+        options.AddHeader(t.headers, "Accept: " + SingleLine(r.Accept()));
+    // No "Expect: 100-continue": large bodies would wait for an answer many servers never send.
+    options.AddHeader(t.headers, "Expect:");
+    if (r.Method() == HttpMethod::Post) {
+        options.AddHeader(t.headers, "Content-Type: " + SingleLine(r.ContentTypePost()));
+        options.Set(CURLOPT_POST, 1L);
+        options.Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.Body().size()));
+        options.Set(CURLOPT_POSTFIELDS, r.Body().data());
+    }
+    options.Set(CURLOPT_HTTPHEADER, t.headers);
+
+    options.Set(CURLOPT_HEADERFUNCTION, &CurlMulti::HeaderCallback);
+    options.Set(CURLOPT_HEADERDATA, static_cast<void*>(&t));
+    options.Set(CURLOPT_WRITEFUNCTION, &CurlMulti::WriteCallback);
+    options.Set(CURLOPT_WRITEDATA, static_cast<void*>(&t));
+
+    options.Set(CURLOPT_FOLLOWLOCATION, r.FollowRedirects() ? 1L : 0L);
+    options.Set(CURLOPT_MAXREDIRS, static_cast<long>(HttpClient::kMaxRedirects));
+    // A kept-alive connection that the server closed makes libcurl send the request once more: a
+    // POST must never go out twice without the user knowing, so it gets a connection of its own.
+    if (r.FreshConnection() || r.Method() == HttpMethod::Post) {
+        options.Set(CURLOPT_FRESH_CONNECT, 1L);
+        options.Set(CURLOPT_FORBID_REUSE, 1L);
+    }
+
+    if (r.TimeoutSeconds() > 0) {
+        options.Set(CURLOPT_CONNECTTIMEOUT, static_cast<long>(r.TimeoutSeconds()));
+        options.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+        options.Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.TimeoutSeconds()));
+    }
+
+    if (proxy.host.empty()) {
+        // An empty proxy also keeps libcurl from taking one from the environment.
+        options.Set(CURLOPT_PROXY, "");
+    } else {
+        options.Set(CURLOPT_PROXY, proxy.host.c_str());
+        options.Set(CURLOPT_PROXYPORT, static_cast<long>(proxyPort));
+        options.Set(CURLOPT_PROXYTYPE, long{CURLPROXY_HTTP});
+        options.Set(CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        if (!proxy.username.empty() || !proxy.password.empty()) {
+            // Basic goes with the first request; negotiating would send a POST body twice.
+            options.Set(CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+            options.Set(CURLOPT_PROXYUSERNAME, proxy.username.c_str());
+            options.Set(CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+        }
+    }
+    return options.Failure();
 }
 
 void CurlMulti::Abort(std::uint64_t id)
@@ -273,7 +325,7 @@ void CurlMulti::Flush()
         if (op.kind == OpKind::Add) {
             if (t->finished || t->added || t->aborted || !t->sink)
                 continue;
-            const CURLMcode rc = curl_multi_add_handle(Multi(m_multi), t->easy);
+            const CURLMcode rc = curl_multi_add_handle(m_multi, t->easy);
             if (rc != CURLM_OK)
                 FinishTransfer(*t, HttpFailure::Other, curl_multi_strerror(rc));
             else
@@ -281,7 +333,7 @@ void CurlMulti::Flush()
             continue;
         }
         if (t->added) {
-            curl_multi_remove_handle(Multi(m_multi), t->easy);
+            curl_multi_remove_handle(m_multi, t->easy);
             t->added = false;
         }
         if (!t->sink)
@@ -314,14 +366,14 @@ void CurlMulti::EraseTransfer(std::uint64_t id)
     if (it == m_transfers.end())
         return;
     if (it->second->added)
-        curl_multi_remove_handle(Multi(m_multi), it->second->easy);
+        curl_multi_remove_handle(m_multi, it->second->easy);
     m_transfers.erase(it);
 }
 
 void CurlMulti::ReadMessages()
 {
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(Multi(m_multi), &left)) {
+    while (CURLMsg* msg = curl_multi_info_read(m_multi, &left)) {
         if (msg->msg != CURLMSG_DONE)
             continue;
         void* data = nullptr;
@@ -334,7 +386,7 @@ void CurlMulti::EndWithResult(Transfer& t, int result)
 {
     const auto code = static_cast<CURLcode>(result);
     if (t.added) {
-        curl_multi_remove_handle(Multi(m_multi), t.easy);
+        curl_multi_remove_handle(m_multi, t.easy);
         t.added = false;
     }
     HttpFailure failure = FailureOf(code);
@@ -344,7 +396,7 @@ void CurlMulti::EndWithResult(Transfer& t, int result)
         reason = HttpClient::kAbortedReason;
     } else if (t.tooLarge) {
         failure = HttpFailure::TooLarge;
-        reason = "Document larger than " + std::to_string(t.spec.maxBodyBytes) + " bytes";
+        reason = "Document larger than " + std::to_string(t.request.MaxBodyBytes()) + " bytes";
     } else if (code == CURLE_OK && !t.headerEnded) {
         failure = HttpFailure::Other;
         reason = "No reply header";
@@ -402,7 +454,7 @@ void CurlMulti::Dispatch()
 void CurlMulti::OnSocketReady(int fd, int flags)
 {
     int running = 0;
-    curl_multi_socket_action(Multi(m_multi), fd, flags, &running);
+    curl_multi_socket_action(m_multi, fd, flags, &running);
     ReadMessages();
     Dispatch();
 }
@@ -410,7 +462,7 @@ void CurlMulti::OnSocketReady(int fd, int flags)
 void CurlMulti::OnTimeout()
 {
     int running = 0;
-    curl_multi_socket_action(Multi(m_multi), CURL_SOCKET_TIMEOUT, 0, &running);
+    curl_multi_socket_action(m_multi, CURL_SOCKET_TIMEOUT, 0, &running);
     ReadMessages();
     Dispatch();
 }
@@ -450,7 +502,7 @@ void CurlMulti::ForgetSocket(int fd)
     m_sockets.erase(it);
 }
 
-int CurlMulti::SocketCallback(void* /*easy*/, int fd, int what, void* userp, void* /*socketp*/)
+int CurlMulti::SocketCallback(CURL* /*easy*/, int fd, int what, void* userp, void* /*socketp*/)
 {
     auto* self = static_cast<CurlMulti*>(userp);
     if (what == CURL_POLL_REMOVE)
@@ -460,7 +512,7 @@ int CurlMulti::SocketCallback(void* /*easy*/, int fd, int what, void* userp, voi
     return 0;
 }
 
-int CurlMulti::TimerCallback(void* /*multi*/, long timeoutMs, void* userp)
+int CurlMulti::TimerCallback(CURLM* /*multi*/, long timeoutMs, void* userp)
 {
     // Only restarts the timer: libcurl must not be called from here.
     auto* self = static_cast<CurlMulti*>(userp);
@@ -493,7 +545,7 @@ std::size_t CurlMulti::HeaderCallback(char* data, std::size_t size, std::size_t 
         t.inBlock = false;
         if (t.blockCode >= 100 && t.blockCode < 200)
             return bytes; // an interim reply; the real one follows
-        if (t.spec.followRedirects && t.blockCode >= 300 && t.blockCode < 400 && t.blockHasLocation &&
+        if (t.request.FollowRedirects() && t.blockCode >= 300 && t.blockCode < 400 && t.blockHasLocation &&
             t.redirects < HttpClient::kMaxRedirects) {
             ++t.redirects; // libcurl follows it: not the reply the caller waits for
             return bytes;
@@ -507,7 +559,7 @@ std::size_t CurlMulti::HeaderCallback(char* data, std::size_t size, std::size_t 
         CurlEvent begin;
         begin.kind = CurlEvent::Kind::DocBegin;
         t.events.push_back(std::move(begin));
-        if (t.spec.holdBodyAtHeaderEnd)
+        if (t.delivery.holdBodyAtHeaderEnd)
             t.released = false;
         return bytes;
     }
@@ -528,7 +580,7 @@ std::size_t CurlMulti::WriteCallback(char* data, std::size_t size, std::size_t c
     }
     if (!t.headerEnded)
         return bytes; // the body of a relocation that libcurl follows
-    const std::size_t room = t.spec.maxBodyBytes - t.received;
+    const std::size_t room = t.request.MaxBodyBytes() - t.received;
     const std::size_t taken = std::min(bytes, room);
     if (taken > 0) {
         if (!t.events.empty() && t.events.back().kind == CurlEvent::Kind::DocData) {

@@ -15,22 +15,14 @@
 
 class QSocketNotifier;
 
+// libcurl's handles, declared as curl/curl.h and curl/multi.h declare them.
+typedef void CURL;
+typedef void CURLM;
+
 namespace halvora {
 
-// What one request needs to know; copied from the client when it starts.
-struct CurlRequestSpec {
-    HttpMethod method = HttpMethod::Get;
-    std::string url;
-    std::string reference;
-    std::string agent;
-    std::string accept;
-    std::string contentTypePost;
-    std::string body;
-    ProxySettings proxy;
-    bool followRedirects = true;
-    bool freshConnection = false;
-    std::size_t maxBodyBytes = HttpClient::kDefaultMaxBodyBytes;
-    int timeoutSeconds = 0;
+// How a request's events reach its client.
+struct CurlDelivery {
     // Whether the body is held back at the end of the header until the header-end handler ran,
     // so that a handler that aborts there reads no body.
     bool holdBodyAtHeaderEnd = false;
@@ -67,8 +59,9 @@ public:
     explicit CurlMulti(QObject* parent = nullptr);
     ~CurlMulti() override;
 
-    // Starts a request for `sink`; returns its id.
-    std::uint64_t Start(const CurlRequestSpec& spec, CurlEventSink* sink);
+    // Starts a request for `sink`; returns its id. A request that cannot be set up (an option
+    // libcurl refuses) ends at once with a failure that names the reason.
+    std::uint64_t Start(HttpRequest request, CurlDelivery delivery, CurlEventSink* sink);
     // Ends a request: no more events but its request-done, which says Aborted.
     void Abort(std::uint64_t id);
     // The sink is going away: the request ends without any further event.
@@ -89,11 +82,13 @@ private:
         std::uint64_t id;
     };
 
-    static int SocketCallback(void* easy, int fd, int what, void* userp, void* socketp);
-    static int TimerCallback(void* multi, long timeoutMs, void* userp);
+    static int SocketCallback(CURL* easy, int fd, int what, void* userp, void* socketp);
+    static int TimerCallback(CURLM* multi, long timeoutMs, void* userp);
     static std::size_t HeaderCallback(char* data, std::size_t size, std::size_t count, void* userp);
     static std::size_t WriteCallback(char* data, std::size_t size, std::size_t count, void* userp);
 
+    // Gives the request's easy handle its options; the reason of the first refusal, or empty.
+    static std::string SetOptions(Transfer& transfer);
     void WatchSocket(int fd, int what);
     void ForgetSocket(int fd);
     void OnSocketReady(int fd, int flags);
@@ -108,7 +103,9 @@ private:
     void EraseTransfer(std::uint64_t id);
     Transfer* Find(std::uint64_t id);
 
-    void* m_multi = nullptr;
+    CURLM* m_multi = nullptr;
+    // Why the multi handle cannot run requests; empty when it can.
+    std::string m_setupFailure;
     QTimer m_timer;      // libcurl's own time-outs
     QTimer m_flushTimer; // deferred adds and removals
     std::map<int, Watch> m_sockets;

@@ -283,10 +283,9 @@ void SubmissionRun::SendRequest(const std::shared_ptr<EntryProgress>& entry, std
     request->pageCount = pageCount;
     request->sentMs = m_services.clock.MonotonicMs();
 
-    client->SetUrl(spec.url);
-    client->SetReference(spec.reference);
+    client->Request().SetUrl(spec.url).SetReference(spec.reference);
     if (spec.method == HttpMethod::Post)
-        client->SetRequestBody(spec.body);
+        client->Request().SetBody(spec.body);
     const std::uint64_t id = request->id;
     client->SetOnHeaderEnd([this, id] { OnHeaderEnd(id); });
     client->SetOnRequestDone([this, id] { OnRequestDone(id); });

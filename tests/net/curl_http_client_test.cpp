@@ -89,14 +89,14 @@ struct NetTest : ::testing::Test {
     std::unique_ptr<HttpClient> LongLived()
     {
         auto client = std::make_unique<CurlHttpClient>(multi);
-        client->SetTimeoutSeconds(10);
+        client->Request().SetTimeoutSeconds(10);
         return client;
     }
 
     // Starts a GET and waits for its request-done.
     void GetAndWait(HttpClient& client, Events& events, const std::string& url)
     {
-        client.SetUrl(url);
+        client.Request().SetUrl(url);
         ASSERT_TRUE(client.Get());
         ASSERT_TRUE(RunUntil([&] { return events.dones > 0; }));
     }
@@ -144,7 +144,7 @@ TEST_F(NetTest, AbortWhileConnectingOrBeforeTheLoopRunsEndsOnce)
         const std::unique_ptr<HttpClient> client = LongLived();
         Events events;
         events.Attach(*client);
-        client->SetUrl(server.Url("/hang"));
+        client->Request().SetUrl(server.Url("/hang"));
         ASSERT_TRUE(client->Get());
         if (waitFirst) {
             ASSERT_TRUE(RunUntil([&] { return server.RequestCount("/hang") > 0; }));
@@ -190,8 +190,8 @@ TEST_F(NetTest, RelocationIsSeenBySubmissionClientsAndFollowedByTheOthers)
         const std::unique_ptr<HttpClient> client = c.submission ? factory.Create() : LongLived();
         Events events;
         events.Attach(*client);
-        client->SetUrl(server.Url(c.path));
-        client->SetRequestBody("a=1");
+        client->Request().SetUrl(server.Url(c.path));
+        client->Request().SetBody("a=1");
         ASSERT_TRUE(c.post ? client->Post() : client->Get());
         ASSERT_TRUE(RunUntil([&] { return events.dones > 0; }));
         EXPECT_EQ(events.headerEnds, 1) << "an intermediate relocation is not the header end";
@@ -286,6 +286,38 @@ TEST_F(NetTest, FailuresBeforeAReplyEndOnceWithANamedReason)
     }
 }
 
+TEST_F(NetTest, AnOptionThatLibcurlRefusesEndsTheRequestWithItsName)
+{
+    // libcurl refuses a text option longer than 8,000,000 bytes; the request must not go out
+    // without it.
+    const std::string huge(9'000'000, 'x');
+    const std::string port = std::to_string(server.Port());
+    struct Case {
+        const char* option;
+        std::function<void(HttpRequest&)> change;
+    };
+    const Case cases[] = {
+        {"CURLOPT_REFERER", [&](HttpRequest& r) { r.SetReference(huge); }},
+        {"CURLOPT_USERAGENT", [&](HttpRequest& r) { r.SetAgent(huge); }},
+        {"CURLOPT_PROXYUSERNAME", [&](HttpRequest& r) { r.SetProxy({true, "127.0.0.1", port, huge, "pw"}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        const std::unique_ptr<HttpClient> client = LongLived();
+        c.change(client->Request());
+        Events events;
+        events.Attach(*client);
+        GetAndWait(*client, events, server.Url("/"));
+        ASSERT_TRUE(RunUntil([&] { return multi.TransferCount() == 0; }));
+        EXPECT_EQ(events.dones, 1);
+        EXPECT_EQ(events.headerEnds, 0);
+        EXPECT_EQ(client->Failure(), HttpFailure::Other);
+        EXPECT_EQ(client->StatusCode(), HttpClient::kFailureStatus);
+        EXPECT_NE(client->ReasonPhrase().find(c.option), std::string::npos) << client->ReasonPhrase();
+    }
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(NetTest, ARequestThatTheServerDropsIsNotSentAgain)
 {
     server.SetReply("/ok", ScriptedReply::Ok("fine"));
@@ -309,8 +341,8 @@ TEST_F(NetTest, ARequestThatTheServerDropsIsNotSentAgain)
         const std::size_t before = server.RequestCount("/drop");
         Events events;
         events.Attach(client);
-        client.SetUrl(server.Url("/drop"));
-        client.SetRequestBody("name=value");
+        client.Request().SetUrl(server.Url("/drop"));
+        client.Request().SetBody("name=value");
         ASSERT_TRUE(c.post ? client.Post() : client.Get());
         ASSERT_TRUE(RunUntil([&] { return events.dones > 0; }));
         RunFor(100);
@@ -333,7 +365,7 @@ TEST_F(NetTest, TwentyFiveRequestsToOneHostAreOpenAtOnce)
     for (int i = 0; i < 25; ++i) {
         clients.push_back(factory.Create());
         HttpClient& client = *clients.back();
-        client.SetUrl(server.Url("/slow?n=" + std::to_string(i)));
+        client.Request().SetUrl(server.Url("/slow?n=" + std::to_string(i)));
         client.SetOnRequestDone([&] {
             ++dones;
             ok += client.StatusCode() == 200 ? 1 : 0;
@@ -365,8 +397,8 @@ TEST_F(NetTest, ProxyCredentialsReachTheProxy)
             Events events;
             events.Attach(*client);
             // Never looked up here: the proxy gets the whole address.
-            client->SetUrl("http://target.invalid/page?q=1");
-            client->SetRequestBody("x=1");
+            client->Request().SetUrl("http://target.invalid/page?q=1");
+            client->Request().SetBody("x=1");
             const std::size_t before = server.Requests().size();
             ASSERT_TRUE(post ? client->Post() : client->Get());
             ASSERT_TRUE(RunUntil([&] { return events.dones > 0; }));
@@ -409,7 +441,7 @@ TEST_F(NetTest, ADocumentOverTheCapEndsWithAFailure)
         for (const bool headerHandler : {true, false}) {
             SCOPED_TRACE(std::string(path) + (headerHandler ? " with" : " without") + " header-end handler");
             const std::unique_ptr<HttpClient> client = LongLived();
-            client->SetMaxBodyBytes(1000);
+            client->Request().SetMaxBodyBytes(1000);
             Events events;
             events.Attach(*client);
             if (!headerHandler)
@@ -439,10 +471,10 @@ TEST_F(NetTest, RequestsCarryTheirBodyAndHeadersAsSet)
     for (const Case& c : cases) {
         const std::unique_ptr<HttpClient> client = factory.Create();
         if (c.updater)
-            client->SetAgent(std::string(HttpClient::kUpdaterAgent));
-        client->SetReference("http://example.com/from");
-        client->SetUrl(server.Url("/form"));
-        client->SetRequestBody(c.body);
+            client->Request().SetAgent(std::string(HttpRequest::kUpdaterAgent));
+        client->Request().SetReference("http://example.com/from");
+        client->Request().SetUrl(server.Url("/form"));
+        client->Request().SetBody(c.body);
         Events events;
         events.Attach(*client);
         ASSERT_TRUE(client->Post());
@@ -503,11 +535,11 @@ TEST_F(NetTest, BusyClientRefusesAndRequestDoneMayStartTheNext)
     client->SetOnRequestDone([&] {
         bodies.push_back(client->Body());
         if (bodies.size() < 3) {
-            client->SetUrl(server.Url("/a?n=" + std::to_string(bodies.size())));
+            client->Request().SetUrl(server.Url("/a?n=" + std::to_string(bodies.size())));
             EXPECT_TRUE(client->Get());
         }
     });
-    client->SetUrl(server.Url("/a"));
+    client->Request().SetUrl(server.Url("/a"));
     ASSERT_TRUE(client->Get());
     const HttpStartResult refused = client->Get();
     EXPECT_FALSE(refused);
@@ -534,7 +566,7 @@ TEST_F(NetTest, HandlersMayDestroyTheirClient)
         client->SetOnDocBegin([&] { event('B'); });
         client->SetOnDocData([&](std::string_view) { event('D'); });
         client->SetOnRequestDone([&] { event('E'); });
-        client->SetUrl(server.Url("/page"));
+        client->Request().SetUrl(server.Url("/page"));
         ASSERT_TRUE(client->Get());
         ASSERT_TRUE(RunUntil([&] { return client == nullptr; }));
         RunFor(50);
@@ -548,10 +580,10 @@ TEST_F(NetTest, ASilentServerIsGivenUpAfterTheTimeOut)
 {
     server.SetReply("/silent", ScriptedReply::With(ScriptedReply::Action::Hang));
     const std::unique_ptr<HttpClient> client = LongLived();
-    client->SetTimeoutSeconds(1);
+    client->Request().SetTimeoutSeconds(1);
     Events events;
     events.Attach(*client);
-    client->SetUrl(server.Url("/silent"));
+    client->Request().SetUrl(server.Url("/silent"));
     ASSERT_TRUE(client->Get());
     ASSERT_TRUE(RunUntil([&] { return events.dones > 0; }));
     EXPECT_EQ(client->Failure(), HttpFailure::TimedOut);

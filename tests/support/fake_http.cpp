@@ -7,7 +7,7 @@ namespace halvora::test {
 
 struct FakeHttpRegistry {
     std::vector<std::pair<int, FakeHttp*>> clients; // serial, client
-    std::vector<FakeRequest> requests;
+    std::vector<HttpRequest> requests;
     int created = 0;
 
     FakeHttp* Find(int serial) const
@@ -29,25 +29,11 @@ FakeHttp::~FakeHttp()
         std::erase_if(m_registry->clients, [this](const auto& entry) { return entry.second == this; });
 }
 
-void FakeHttp::StartRequest(HttpMethod method)
+void FakeHttp::StartRequest(HttpRequest request)
 {
-    FakeRequest request;
-    request.method = method;
-    request.url = Url();
-    request.body = method == HttpMethod::Post ? RequestBody() : std::string();
-    request.reference = Reference();
-    request.agent = Agent();
-    request.accept = Accept();
-    request.contentTypePost = ContentTypePost();
-    request.proxy = Proxy();
-    request.followRedirects = FollowRedirects();
-    request.freshConnection = FreshConnection();
-    request.maxBodyBytes = MaxBodyBytes();
-    request.timeoutSeconds = TimeoutSeconds();
-    request.tag = Tag();
-    m_requests.push_back(request);
     if (m_registry)
         m_registry->requests.push_back(request);
+    m_requests.push_back(std::move(request));
     m_abortPending = false;
     m_docBegun = false;
 }
@@ -77,7 +63,8 @@ void FakeHttp::FireDocData(std::string_view chunk)
         if (!*alive || !Busy() || m_abortPending)
             return;
     }
-    const std::size_t room = MaxBodyBytes() - Body().size();
+    const std::size_t cap = LastRequest().MaxBodyBytes();
+    const std::size_t room = cap - Body().size();
     if (chunk.size() <= room)
         return DeliverDocData(chunk);
     // Like the real client: the bytes up to the cap, then the failure.
@@ -87,7 +74,7 @@ void FakeHttp::FireDocData(std::string_view chunk)
         if (!*alive)
             return;
     }
-    FireFailure(HttpFailure::TooLarge, "Document larger than " + std::to_string(MaxBodyBytes()) + " bytes");
+    FireFailure(HttpFailure::TooLarge, "Document larger than " + std::to_string(cap) + " bytes");
 }
 
 void FakeHttp::FireDone()
@@ -184,7 +171,7 @@ std::vector<FakeHttp*> FakeHttpFactory::BusyClients() const
     return clients;
 }
 
-const std::vector<FakeRequest>& FakeHttpFactory::Requests() const
+const std::vector<HttpRequest>& FakeHttpFactory::Requests() const
 {
     return m_registry->requests;
 }
@@ -209,7 +196,7 @@ int FakeHttpFactory::ReplyAll()
         // Skip a client that ended meanwhile or already started its next request.
         if (!client || !client->Busy() || client->AbortPending() || client->Requests().size() != requestCount)
             continue;
-        const FakeReply reply = ReplyFor(client->LastRequest().url);
+        const FakeReply reply = ReplyFor(client->LastRequest().Url());
         client->Reply(reply);
         ++replied;
     }

@@ -12,23 +12,6 @@
 
 namespace halvora::test {
 
-// One request as a FakeHttp saw it start.
-struct FakeRequest {
-    HttpMethod method = HttpMethod::Get;
-    std::string url;
-    std::string body;
-    std::string reference;
-    std::string agent;
-    std::string accept;
-    std::string contentTypePost;
-    ProxySettings proxy;
-    bool followRedirects = true;
-    bool freshConnection = false;
-    std::size_t maxBodyBytes = 0;
-    int timeoutSeconds = 0;
-    int tag = 0;
-};
-
 // A reply to script: a status line and a body, or a failure before any reply.
 struct FakeReply {
     int statusCode = 200;
@@ -66,8 +49,8 @@ public:
 
     void Abort() override;
 
-    const std::vector<FakeRequest>& Requests() const { return m_requests; }
-    const FakeRequest& LastRequest() const { return m_requests.back(); }
+    const std::vector<HttpRequest>& Requests() const { return m_requests; }
+    const HttpRequest& LastRequest() const { return m_requests.back(); }
     // Abort() was called on the request in progress and its request-done is still to come.
     bool AbortPending() const { return m_abortPending; }
     int AbortCount() const { return m_abortCount; }
@@ -88,9 +71,9 @@ public:
 
 private:
     friend class FakeHttpFactory;
-    void StartRequest(HttpMethod method) override;
+    void StartRequest(HttpRequest request) override;
 
-    std::vector<FakeRequest> m_requests;
+    std::vector<HttpRequest> m_requests;
     bool m_abortPending = false;
     int m_abortCount = 0;
     bool m_docBegun = false;
@@ -114,7 +97,7 @@ public:
     std::vector<FakeHttp*> Clients() const;
     std::vector<FakeHttp*> BusyClients() const;
     // Every request that its clients started, in order.
-    const std::vector<FakeRequest>& Requests() const;
+    const std::vector<HttpRequest>& Requests() const;
 
     // Scripted replies: by exact URL, else the default (200 "OK", empty body).
     void SetReply(std::string url, FakeReply reply) { m_replies[std::move(url)] = std::move(reply); }

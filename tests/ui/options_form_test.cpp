@@ -142,7 +142,7 @@ private Q_SLOTS:
             QVERIFY2(w.Find<QLineEdit>(name)->text().isEmpty(), name);
         QVERIFY(!w.Find<QRadioButton>("RadioButton2")->isChecked());
         QVERIFY(w.Find<QRadioButton>("RadioButton1")->isChecked());
-        QVERIFY(w.rank.Proxy().host.empty());
+        QVERIFY(w.rank.Request().Proxy().host.empty());
     }
 
     void proxyOnFillsFieldsAndClients()
@@ -155,8 +155,8 @@ private Q_SLOTS:
         QCOMPARE(w.Find<QLineEdit>("HttpUsername")->text(), QString::fromUtf8("b\xc3\xb6""b"));
         QCOMPARE(w.Find<QLineEdit>("HttpPass")->text(), QStringLiteral("plain"));
         QVERIFY(w.Find<QRadioButton>("RadioButton2")->isChecked());
-        QCOMPARE(w.rank.Proxy().host, std::string("proxy.local"));
-        QCOMPARE(w.submit.Create()->Proxy().password, std::string("plain"));
+        QCOMPARE(w.rank.Request().Proxy().host, std::string("proxy.local"));
+        QCOMPARE(w.submit.Create()->Request().Proxy().password, std::string("plain"));
     }
 
     void applyProxyWritesAndLoads()
@@ -168,9 +168,9 @@ private Q_SLOTS:
         QTest::keyClicks(w.Find<QLineEdit>("HttpUsername"), QStringLiteral("bob"));
         QTest::keyClicks(w.Find<QLineEdit>("HttpPass"), QStringLiteral("s3cret"));
         QTest::mouseClick(w.Find<QPushButton>("Button3"), Qt::LeftButton);
-        QCOMPARE(w.rank.Proxy().host, std::string("proxy.local"));
-        QCOMPARE(w.rank.Proxy().port, std::string("8080"));
-        QCOMPARE(w.rank.Proxy().password, std::string("s3cret"));
+        QCOMPARE(w.rank.Request().Proxy().host, std::string("proxy.local"));
+        QCOMPARE(w.rank.Request().Proxy().port, std::string("8080"));
+        QCOMPARE(w.rank.Request().Proxy().password, std::string("s3cret"));
         const std::string ini = w.dir.Read("zaz.ini");
         QVERIFY(ini.find("KeyProxy=1") != std::string::npos);
         QVERIFY(ini.find("s3cret") == std::string::npos);
@@ -178,8 +178,8 @@ private Q_SLOTS:
         // "Not behind a proxy" and Apply: every client goes direct, the typed values stay stored.
         QTest::mouseClick(w.Find<QRadioButton>("RadioButton1"), Qt::LeftButton);
         QTest::mouseClick(w.Find<QPushButton>("Button3"), Qt::LeftButton);
-        QVERIFY(w.rank.Proxy().host.empty());
-        QVERIFY(w.rank.Proxy().password.empty());
+        QVERIFY(w.rank.Request().Proxy().host.empty());
+        QVERIFY(w.rank.Request().Proxy().password.empty());
         QVERIFY(w.submit.Proxy().host.empty());
         QVERIFY(w.Find<QLineEdit>("HttpProxy")->text().isEmpty());
         const ProxySettings stored = w.settings.StoredProxy();

@@ -56,13 +56,13 @@ TEST(HttpProxyPort, EmptyIsEightyAndNonsenseIsRefused)
 TEST(HttpClientBase, DefaultsOfEveryClient)
 {
     test::FakeHttp client;
-    EXPECT_EQ(client.Agent(), "Mozilla/3.0 (compatible)");
-    EXPECT_EQ(client.Accept(), "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
-    EXPECT_EQ(client.ContentTypePost(), "application/x-www-form-urlencoded");
-    EXPECT_TRUE(client.FollowRedirects());
-    EXPECT_FALSE(client.FreshConnection());
-    EXPECT_GT(client.TimeoutSeconds(), 0) << "long-lived clients have a time-out of their own";
-    EXPECT_GT(client.MaxBodyBytes(), 0u);
+    EXPECT_EQ(client.Request().Agent(), "Mozilla/3.0 (compatible)");
+    EXPECT_EQ(client.Request().Accept(), "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*");
+    EXPECT_EQ(client.Request().ContentTypePost(), "application/x-www-form-urlencoded");
+    EXPECT_TRUE(client.Request().FollowRedirects());
+    EXPECT_FALSE(client.Request().FreshConnection());
+    EXPECT_GT(client.Request().TimeoutSeconds(), 0) << "long-lived clients have a time-out of their own";
+    EXPECT_GT(client.Request().MaxBodyBytes(), 0u);
     EXPECT_FALSE(client.Busy());
 }
 
@@ -71,17 +71,17 @@ TEST(HttpClientBase, FactoryClientsSeeRelocationsAndCarryTheProxy)
     test::FakeHttpFactory factory;
     factory.SetProxy({true, "proxy.local", "3128", "bob", "secret"});
     const std::unique_ptr<HttpClient> client = factory.Create();
-    EXPECT_FALSE(client->FollowRedirects());
-    EXPECT_TRUE(client->FreshConnection());
-    EXPECT_EQ(client->TimeoutSeconds(), 0) << "the run has its own time-out";
-    EXPECT_EQ(client->Proxy().host, "proxy.local");
-    EXPECT_EQ(client->Proxy().password, "secret");
+    EXPECT_FALSE(client->Request().FollowRedirects());
+    EXPECT_TRUE(client->Request().FreshConnection());
+    EXPECT_EQ(client->Request().TimeoutSeconds(), 0) << "the run has its own time-out";
+    EXPECT_EQ(client->Request().Proxy().host, "proxy.local");
+    EXPECT_EQ(client->Request().Proxy().password, "secret");
 }
 
 TEST(HttpClientBase, StartingWhileBusyIsRefusedWithAReason)
 {
     test::FakeHttp client;
-    client.SetUrl("http://a/");
+    client.Request().SetUrl("http://a/");
     ASSERT_TRUE(client.Get());
     const HttpStartResult second = client.Get();
     EXPECT_FALSE(second);
@@ -103,7 +103,7 @@ TEST(HttpClientBase, ResultsAndEventsOfAReply)
         events += "D" + std::to_string(client.RcvdCount()) + ";";
     });
     client.SetOnRequestDone([&] { events += client.Busy() ? "busy" : "E;"; });
-    client.SetUrl("http://a/");
+    client.Request().SetUrl("http://a/");
     ASSERT_TRUE(client.Get());
     client.FireHeaderEnd(404, "Not Found");
     client.FireDocData("abc");
@@ -125,7 +125,7 @@ TEST(HttpClientBase, ResultsAndEventsOfAReply)
 TEST(HttpClientBase, FailuresEndWithANon200StatusAndANamedReason)
 {
     test::FakeHttp client;
-    client.SetMaxBodyBytes(4);
+    client.Request().SetMaxBodyBytes(4);
     struct Case {
         HttpFailure failure;
         const char* reason;
@@ -181,7 +181,7 @@ TEST(HttpClientBase, HandlersMayStartTheNextRequestOrDestroyTheClient)
     int started = 0;
     chained.SetOnRequestDone([&] {
         if (started < 3) {
-            chained.SetUrl("http://a/" + std::to_string(++started));
+            chained.Request().SetUrl("http://a/" + std::to_string(++started));
             EXPECT_TRUE(chained.Get());
         }
     });
@@ -222,7 +222,7 @@ TEST(FakeHttpFactoryTest, RepliesByUrlAndRecordsEveryRequest)
     for (const char* url : {"http://a/ok", "http://a/missing", "http://a/down"}) {
         clients.push_back(factory.Create());
         HttpClient& client = *clients.back();
-        client.SetUrl(url);
+        client.Request().SetUrl(url);
         client.SetOnRequestDone([&] { results.push_back(std::to_string(client.StatusCode()) + client.ReasonPhrase()); });
         ASSERT_TRUE(client.Get());
     }

@@ -74,7 +74,7 @@ void Page(const std::string& url, std::string body)
 void Serve(int limit = 100)
 {
     while (client.Busy() && limit-- > 0) {
-        const auto page = site.find(client.LastRequest().url);
+        const auto page = site.find(client.LastRequest().Url());
         client.Reply(page != site.end() ? page->second : FakeReply::Of(404, "Not Found"));
     }
 }
@@ -204,7 +204,7 @@ TEST_F(ImportFixture, ANewImportWaitsForTheRequestOfTheOneBefore)
     EXPECT_EQ(EntryUrls(), std::vector<std::string>{"http://site.test/new.htm"});
     client.FinishAbort();
     // The old page was not taken for the new one; the new start page is being fetched.
-    EXPECT_EQ(client.LastRequest().url, "http://site.test/new.htm");
+    EXPECT_EQ(client.LastRequest().Url(), "http://site.test/new.htm");
     EXPECT_EQ(Status(0), SiteImport::kConnecting);
     Serve();
     EXPECT_EQ(EntryUrls(), std::vector<std::string>{"http://site.test/new.htm"});
@@ -214,7 +214,7 @@ TEST_F(ImportFixture, ANewImportWaitsForTheRequestOfTheOneBefore)
 
 TEST_F(ImportFixture, APageLargerThanTheCapIsCutAndItsFirstPartStillSearched)
 {
-    client.SetMaxBodyBytes(100);
+    client.Request().SetMaxBodyBytes(100);
     Page("http://site.test/",
          "<title>Big</title><a href=\"near.htm\">" + std::string(100, ' ') + "<a href=\"far.htm\">");
     import->Start(Request("http://site.test/"));

@@ -93,14 +93,15 @@ TEST_F(ConnectionOptionsFixture, ProxyGoesToEveryClientAndOffClearsThemButKeepsT
     options.SetProxyListener([&](const ProxySettings& proxy) { shown = proxy; });
 
     options.ApplyProxy({true, "proxy.local", "3128", "bob", "s3cret"});
-    for (const ProxySettings* p : {&rank.Proxy(), &update.Proxy(), &submit.Proxy(), static_cast<const ProxySettings*>(&shown)}) {
+    for (const ProxySettings* p :
+         {&rank.Request().Proxy(), &update.Request().Proxy(), &submit.Proxy(), static_cast<const ProxySettings*>(&shown)}) {
         EXPECT_TRUE(p->enabled);
         EXPECT_EQ(p->host, "proxy.local");
         EXPECT_EQ(p->port, "3128");
         EXPECT_EQ(p->username, "bob");
         EXPECT_EQ(p->password, "s3cret") << "clients get the plain password";
     }
-    EXPECT_EQ(submit.Create()->Proxy().host, "proxy.local") << "each request of the run gets it";
+    EXPECT_EQ(submit.Create()->Request().Proxy().host, "proxy.local") << "each request of the run gets it";
     const std::string ini = dir.Read("zaz.ini");
     EXPECT_EQ(ini.find("s3cret"), std::string::npos) << "the password is protected at rest";
     // Host, password, port, user name, then the switch.
@@ -115,7 +116,8 @@ TEST_F(ConnectionOptionsFixture, ProxyGoesToEveryClientAndOffClearsThemButKeepsT
 
     // "Not behind a proxy": every client goes direct at once, the typed values stay stored.
     options.ApplyProxy({false, "proxy.local", "3128", "bob", "s3cret"});
-    for (const ProxySettings* p : {&rank.Proxy(), &update.Proxy(), &submit.Proxy(), static_cast<const ProxySettings*>(&shown)}) {
+    for (const ProxySettings* p :
+         {&rank.Request().Proxy(), &update.Request().Proxy(), &submit.Proxy(), static_cast<const ProxySettings*>(&shown)}) {
         EXPECT_FALSE(p->enabled);
         EXPECT_TRUE(p->host.empty());
         EXPECT_TRUE(p->port.empty());
@@ -128,8 +130,8 @@ TEST_F(ConnectionOptionsFixture, ProxyGoesToEveryClientAndOffClearsThemButKeepsT
 
     options.Unregister(rank);
     options.ApplyProxy({true, "other", "", "", ""});
-    EXPECT_TRUE(rank.Proxy().host.empty()) << "unregistered clients are left alone";
-    EXPECT_EQ(update.Proxy().host, "other");
+    EXPECT_TRUE(rank.Request().Proxy().host.empty()) << "unregistered clients are left alone";
+    EXPECT_EQ(update.Request().Proxy().host, "other");
 }
 
 TEST_F(ConnectionOptionsFixture, AStoredPlainPasswordIsAccepted)
@@ -139,8 +141,8 @@ TEST_F(ConnectionOptionsFixture, AStoredPlainPasswordIsAccepted)
     test::FakeHttp client;
     options.Register(client);
     options.LoadProxySettings();
-    EXPECT_EQ(client.Proxy().password, "plain");
-    EXPECT_EQ(client.Proxy().port, "8080");
+    EXPECT_EQ(client.Request().Proxy().password, "plain");
+    EXPECT_EQ(client.Request().Proxy().port, "8080");
 }
 
 } // namespace

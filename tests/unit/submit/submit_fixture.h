@@ -186,8 +186,8 @@ struct SubmitWorld {
     std::vector<std::string> RequestedUrls() const
     {
         std::vector<std::string> urls;
-        for (const FakeRequest& request : factory.Requests())
-            urls.push_back(request.url);
+        for (const HttpRequest& request : factory.Requests())
+            urls.push_back(request.Url());
         return urls;
     }
 };
