@@ -26,6 +26,7 @@
 #include "ui/skin.h"
 #include "ui/submit_page.h"
 #include "ui/text_codec.h"
+#include "ui/led_display.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
@@ -105,9 +106,7 @@ void AppRoot::AddCreateSteps()
         auto* row = new QHBoxLayout;
         auto* caption = new QLabel(QStringLiteral("Manual Engine Count"), area);
         caption->setObjectName(QStringLiteral("Label14"));
-        auto* led = new QLCDNumber(5, area);
-        led->setObjectName(QStringLiteral("ManLED"));
-        led->setSegmentStyle(QLCDNumber::Flat);
+        QLCDNumber* led = ui::MakeLedDisplay(QStringLiteral("ManLED"), 5, area);
         led->setFixedHeight(22);
         row->setSpacing(8);
         row->addWidget(caption);
@@ -133,7 +132,6 @@ void AppRoot::AddCreateSteps()
 void AppRoot::Wire()
 {
     ui::TForm1& form = *m_form1;
-    form.SetCaptionTargets(m_newDomain.get(), m_newProject.get(), m_importMonitor.get());
     const QString skin = ui::FromBytes(AppPath(m_workspace->AppDir(), "\\skin.skn"));
     form.AddShowStep([this] { m_workspace->Connection().LoadProxySettings(); });
     form.AddShowStep([skin] { ui::ApplySkin(ui::LoadSkin(skin)); });

@@ -3,9 +3,11 @@
 #include "app/app_root.h"
 #include "app/application.h"
 #include "app/single_instance.h"
+#include "core/product.h"
 #include "platform/user_secret_key.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
+#include "ui/text_codec.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,8 +16,8 @@
 int main(int argc, char** argv)
 {
     halvora::app::Application application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Halvora Enterprise"));
-    QApplication::setOrganizationName(QStringLiteral("Halvora"));
+    QApplication::setApplicationName(halvora::ui::FromBytes(halvora::kProductName));
+    QApplication::setOrganizationName(halvora::ui::FromBytes(halvora::kVendorName));
 
     // One instance per user and executable name; a later start only brings the first to the front.
     const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();

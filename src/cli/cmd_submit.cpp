@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
 #include "cli/command_services.h"
+#include "core/message_keys.h"
 #include "core/messages.h"
 #include "platform/curl_http_client.h"
 #include "platform/curl_multi.h"
@@ -100,7 +101,7 @@ int RunSubmit(Context& context)
         loop.exec();
     workspace.Engines().Close();
 
-    const std::string complete = MessageText("106");
+    const std::string complete = MessageText(msg::kStatusComplete);
     for (const HtmlTree::NodeId entry : queue.Entries())
         if (queue.Line(entry, QueueLine::Status) != complete)
             return 1;

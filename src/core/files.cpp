@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
@@ -39,9 +40,14 @@ std::optional<std::string> ReadFileBytes(const std::string& path)
     return bytes;
 }
 
+std::string TemporaryPath(const std::string& path)
+{
+    return path + std::string(kTemporaryMark) + std::to_string(::getpid());
+}
+
 void WriteFileAtomic(const std::string& path, const std::string& bytes)
 {
-    const std::string temp = path + ".tmp-" + std::to_string(::getpid());
+    const std::string temp = TemporaryPath(path);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         throw PlatformError(ErrorText("Cannot create file", path, errno));
@@ -62,10 +68,12 @@ void WriteFileAtomic(const std::string& path, const std::string& bytes)
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0)
         ::fchmod(fd, old.st_mode & 07777);
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int error = errno;
+    // The descriptor is closed whatever the flush says.
+    const int syncError = ::fsync(fd) == 0 ? 0 : errno;
+    const int closeError = ::close(fd) == 0 ? 0 : errno;
+    if (syncError != 0 || closeError != 0) {
         ::unlink(temp.c_str());
-        throw PlatformError(ErrorText("Cannot write file", path, error));
+        throw PlatformError(ErrorText("Cannot write file", path, syncError != 0 ? syncError : closeError));
     }
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int error = errno;
@@ -97,6 +105,41 @@ void DeleteFile(const std::string& path)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         throw PlatformError(ErrorText("Cannot delete file", path, errno));
+}
+
+namespace {
+
+// The process that wrote a temporary file, from its name; 0 when the name is not one.
+pid_t WriterOf(const std::string& name)
+{
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0)
+        return 0;
+    const std::string digits = name.substr(mark + kTemporaryMark.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return static_cast<pid_t>(std::stol(digits));
+}
+
+} // namespace
+
+std::size_t RemoveLeftoverTemporaries(const std::string& folder)
+{
+    std::size_t removed = 0;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file(error) || it->is_symlink(error))
+            continue;
+        const pid_t writer = WriterOf(it->path().filename().string());
+        // A writer that still runs (the command line beside the window) is still writing.
+        if (writer <= 0 || writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH)
+            continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace halvora

@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace halvora {
 
 // The whole file as bytes; nullopt when it does not exist or cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// What a temporary file of an atomic write is named: the file's name, this mark and the writer's
+// process id.
+inline constexpr std::string_view kTemporaryMark = ".tmp-";
+std::string TemporaryPath(const std::string& path);
 
 // Replaces the file atomically: a temporary file in the same folder, flushed to disk, then renamed
 // over the old one. Throws PlatformError naming the file when any step fails; the old file then
@@ -19,6 +26,10 @@ bool DirectoryExists(const std::string& path);
 
 // Creates one folder level; an existing folder is kept. Returns false when it could not be made.
 bool CreateFolder(const std::string& path);
+
+// Removes the temporary files that interrupted atomic writes left below `folder` (those of a
+// process that no longer runs); returns how many.
+std::size_t RemoveLeftoverTemporaries(const std::string& folder);
 
 // Deletes a file; a missing file is not an error. Throws PlatformError when it cannot be removed.
 void DeleteFile(const std::string& path);

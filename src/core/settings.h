@@ -2,6 +2,8 @@
 #pragma once
 
 #include "core/date_texts.h"
+#include "core/errors.h"
+#include "core/product.h"
 
 #include <cstdint>
 #include <string>
@@ -31,7 +33,7 @@ struct HexKey {
 
 namespace keys {
 // [Application]
-inline constexpr TextKey kApp{"Application", "app", "Halvora Enterprise"};
+inline constexpr TextKey kApp{"Application", "app", kProductName};
 inline constexpr TextKey kAppName{"Application", "appname", "duzuzidur.exe"};
 inline constexpr TextKey kLang{"Application", "lang", "english"};
 inline constexpr BoolKey kSchedule{"Application", "schedule", false};
@@ -106,12 +108,13 @@ public:
     void Set(const BoolKey& key, bool value);
     void Set(const HexKey& key, std::uint32_t value);
     // The same, for the writes whose failures the program ignores (scheduler flag, time-out, ports).
+    // Only a failed write is ignored: anything else (no memory) still goes up.
     template <typename Key, typename Value>
-    void SetIgnoringErrors(const Key& key, const Value& value) noexcept
+    void SetIgnoringErrors(const Key& key, const Value& value)
     {
         try {
             Set(key, value);
-        } catch (...) {
+        } catch (const PlatformError&) {
         }
     }
 

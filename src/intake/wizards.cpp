@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/wizards.h"
 
+#include "core/message_keys.h"
 #include "core/dialogs.h"
 #include "core/messages.h"
 #include "core/text.h"
@@ -286,7 +287,7 @@ IntakeWizards::Outcome IntakeWizards::AddDomainClick(AddChoice choice)
 IntakeWizards::Outcome IntakeWizards::AddProjectClick(AddChoice choice)
 {
     if (m_lists.SelectedDomain() < 0) {
-        m_dialogs.Execute(MessageText("174"), DialogType::Error, ButtonOk);
+        m_dialogs.Execute(MessageText(msg::kNeedDomainForProject), DialogType::Error, ButtonOk);
         return Outcome::Refused;
     }
     if (!CheckProjectForm())

@@ -2,10 +2,13 @@
 #include "platform/user_secret_key.h"
 
 #include "core/errors.h"
+#include "core/product.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <filesystem>
 
 namespace halvora {
 
@@ -14,7 +17,7 @@ std::string UserSecretKey::Path()
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (config.isEmpty())
         return {};
-    return QDir(config).filePath(QStringLiteral("Halvora/Halvora Enterprise/secret.key")).toStdString();
+    return (std::filesystem::path(config.toStdString()) / kVendorName / kProductName / "secret.key").string();
 }
 
 SecretKeyBytes UserSecretKey::Key()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/report_options.h"
 
+#include "core/message_keys.h"
 #include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
@@ -42,10 +43,10 @@ void SaveReportOptions(Settings& settings, const ReportOptions& options)
 TemplateChoice TemplateFileChoice(const std::string& appDir)
 {
     TemplateChoice choice;
-    choice.title = MessageText("121");
+    choice.title = MessageText(msg::kTemplateFileType);
     choice.filter = "*.htm *.html (*.htm *.html);;*.shtm *.shtml (*.shtm *.shtml);;*.asp (*.asp);;"
                     "*.php *.php3 (*.php *.php3);;*.cfm (*.cfm);;"
-        + MessageText("122") + " (*)";
+        + MessageText(msg::kAllFilesType) + " (*)";
     choice.startFolder = AppPath(appDir, paths::kDomainsFolder);
     return choice;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/report_preview.h"
 
+#include "core/message_keys.h"
 #include "core/app_paths.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
@@ -13,28 +14,28 @@ namespace halvora {
 std::string BuildPreviewText(const ReportTemplate& parts, const ReportOptions& options, std::string_view dateTime)
 {
     HeadValues head;
-    head.status = MessageText("106");
-    head.databases = MessageText("107");
-    head.total = MessageText("108");
-    head.ok = MessageText("109");
-    head.failed = MessageText("110");
-    head.timeout = MessageText("111");
-    head.domain = MessageText("112");
+    head.status = MessageText(msg::kStatusComplete);
+    head.databases = MessageText(msg::kPreviewDatabases);
+    head.total = MessageText(msg::kPreviewTotal);
+    head.ok = MessageText(msg::kPreviewOk);
+    head.failed = MessageText(msg::kPreviewFailed);
+    head.timeout = MessageText(msg::kPreviewTimeout);
+    head.domain = MessageText(msg::kPreviewDomain);
     head.border = options.border;
     head.cellpadding = options.cellpadding;
     head.cellspacing = options.cellspacing;
-    head.weburl = MessageText("113");
-    head.webtitle = MessageText("114");
-    head.webdesc = MessageText("115");
-    head.webkeys = MessageText("116");
-    head.webcat = MessageText("117");
+    head.weburl = MessageText(msg::kPreviewUrl);
+    head.webtitle = MessageText(msg::kPreviewTitle);
+    head.webdesc = MessageText(msg::kPreviewDescription);
+    head.webkeys = MessageText(msg::kPreviewKeywords);
+    head.webcat = MessageText(msg::kPreviewCategory);
 
     std::vector<ReportRow> rows;
     rows.reserve(kPreviewRows);
-    const std::string engine = MessageText("118");
+    const std::string engine = MessageText(msg::kPreviewEngine);
     for (std::size_t i = 0; i < kPreviewRows; ++i)
         rows.push_back(
-            {engine + std::to_string(i), "", MessageText("119"), std::string(dateTime), MessageText("120"), "1"});
+            {engine + std::to_string(i), "", MessageText(msg::kOk), std::string(dateTime), MessageText(msg::kPreviewEngineType), "1"});
     return BuildReportText(parts, head, rows, options.bands);
 }
 

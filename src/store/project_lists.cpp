@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/project_lists.h"
 
+#include "core/message_keys.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/messages.h"
@@ -140,14 +141,14 @@ bool ProjectLists::SelectProjectByName(std::string_view domain, std::string_view
 
 bool ProjectLists::AskForFirstDomain()
 {
-    return m_domains.empty() && m_dialogs.Ask(MessageText("175"));
+    return m_domains.empty() && m_dialogs.Ask(MessageText(msg::kAskFirstDomain));
 }
 
 bool ProjectLists::MayCreateProject()
 {
     if (!m_domains.empty())
         return true;
-    m_dialogs.Execute(MessageText("174"), DialogType::Error, ButtonOk);
+    m_dialogs.Execute(MessageText(msg::kNeedDomainForProject), DialogType::Error, ButtonOk);
     return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include "store/deletion.h"
 
+#include "core/message_keys.h"
 #include "core/app_paths.h"
 #include "core/errors.h"
 #include "core/files.h"
@@ -90,15 +91,15 @@ HistoryTable ReadHistory(const std::string& historyPath, const std::string& temp
 
 std::string ReportLink(std::string_view reportPath)
 {
-    return std::string(kLinkOpen) + std::string(reportPath) + "\">" + MessageText("124") + "</a>";
+    return std::string(kLinkOpen) + std::string(reportPath) + "\">" + MessageText(msg::kViewReport) + "</a>";
 }
 
 std::string HistoryLine(std::string_view date, bool scheduled, const std::optional<std::string>& reportPath)
 {
-    std::string report = reportPath ? ReportLink(*reportPath) : MessageText("125");
+    std::string report = reportPath ? ReportLink(*reportPath) : MessageText(msg::kNo);
     if (report.find(',') != std::string::npos)
         report = "\"" + ReplaceAll(report, "\"", "\"\"") + "\"";
-    return std::string(date) + "," + MessageText(scheduled ? "127" : "125") + "," + MessageText("123") + "," + report
+    return std::string(date) + "," + MessageText(scheduled ? msg::kYes : msg::kNo) + "," + MessageText(msg::kHistoryCompleted) + "," + report
         + ",";
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "submit/queue.h"
 
+#include "core/message_keys.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/ini_file.h"
@@ -156,12 +157,12 @@ HtmlTree::NodeId SubmissionQueue::FindWaiting() const
 
 bool SubmissionQueue::IsWaiting(HtmlTree::NodeId entry) const
 {
-    return Line(entry, QueueLine::Status).find(MessageText("138")) != std::string::npos;
+    return Line(entry, QueueLine::Status).find(MessageText(msg::kWaitingToSubmit)) != std::string::npos;
 }
 
 bool SubmissionQueue::IsScheduled(HtmlTree::NodeId entry) const
 {
-    return Line(entry, QueueLine::Status).find(MessageText("139")) != std::string::npos;
+    return Line(entry, QueueLine::Status).find(MessageText(msg::kScheduledMark)) != std::string::npos;
 }
 
 HtmlTree::NodeId SubmissionQueue::LineNode(HtmlTree::NodeId entry, QueueLine line) const

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "submit/record_submission.h"
 
+#include "core/message_keys.h"
 #include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/date_texts.h"
@@ -56,7 +57,7 @@ RecordResult RecordSubmission(const EntryLines& entry, const std::vector<ReportR
     const Date today = context.clock.Today();
 
     // The report, when the entry asks for one.
-    if (entry.report == MessageText("126")) {
+    if (entry.report == MessageText(msg::kGenerateReportYes)) {
         const std::string path = ReportPath(context.store, domain, projectFile, context.dates, today);
         try {
             const ProjectRecord project = context.store.ReadProject(domain, projectFile);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "submit/run.h"
 
+#include "core/message_keys.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/messages.h"
@@ -68,7 +69,7 @@ void SubmissionRun::startsubClick()
 {
     // The target database must have been updated once.
     if (m_services.settings.Get(keys::kUpdate) == "0") {
-        if (m_services.dialogs.Ask(Message("170")) && m_databaseUpdate)
+        if (m_services.dialogs.Ask(Message(msg::kAskUpdateDatabase)) && m_databaseUpdate)
             m_databaseUpdate();
         return;
     }
@@ -76,7 +77,7 @@ void SubmissionRun::startsubClick()
     if (m_queue.Buttons().stop) {
         // A paused run goes on.
         m_queue.SetButtons(running);
-        m_queue.SetLine(CurrentEntry(), QueueLine::Status, Message("136"));
+        m_queue.SetLine(CurrentEntry(), QueueLine::Status, Message(msg::kStatusUnderPromotion));
         SetTimer(true);
         SetImage(true);
         RunStep();
@@ -94,7 +95,7 @@ void SubmissionRun::pausesubClick()
     if (!m_queue.Buttons().pause)
         return;
     m_queue.SetButtons({true, false, true, false});
-    m_queue.SetLine(CurrentEntry(), QueueLine::Status, Message("129"));
+    m_queue.SetLine(CurrentEntry(), QueueLine::Status, Message(msg::kStatusPaused));
     SetTimer(false);
 }
 
@@ -111,7 +112,7 @@ void SubmissionRun::stopsubClick()
 
     if (const HtmlTree::NodeId entry = CurrentEntry(); entry != HtmlTree::kNone) {
         m_queue.SetCompleted(m_queue.Completed() + 1);
-        m_queue.SetLine(entry, QueueLine::Status, Message("131"));
+        m_queue.SetLine(entry, QueueLine::Status, Message(msg::kStatusStopped));
         CallEntryEnd(entry);
     }
 
@@ -124,7 +125,7 @@ void SubmissionRun::stopsubClick()
     // Requests already judged (their end is on its way) keep their judgement.
     for (const auto& request : m_inFlight)
         if (!request->ended)
-            EndRequest(*request, kStoppedStatus, Message("130"));
+            EndRequest(*request, kStoppedStatus, Message(msg::kSubmissionStopped));
     m_current.reset();
     NotifyChanged();
 }
@@ -162,11 +163,11 @@ void SubmissionRun::NextEntry()
     if (m_queue.IsScheduled(entry)) {
         m_scheduledRunActive = true;
         SetTray(true);
-        m_queue.SetLine(entry, QueueLine::Status, Message("137"));
+        m_queue.SetLine(entry, QueueLine::Status, Message(msg::kStatusUnderPromotionScheduled));
     } else {
         m_scheduledRunActive = false;
         SetTray(false);
-        m_queue.SetLine(entry, QueueLine::Status, Message("136"));
+        m_queue.SetLine(entry, QueueLine::Status, Message(msg::kStatusUnderPromotion));
     }
     m_queue.Expand(entry);
     m_activity.Clear();
@@ -240,7 +241,7 @@ void SubmissionRun::RunStepPass()
         const std::size_t index = m_activity.Add(std::move(row));
 
         if (verdict.kind == RequestVerdict::Kind::Skipped) {
-            const std::string skipped = Message("135");
+            const std::string skipped = Message(msg::kSkipped);
             m_activity.Set(m_activity.Generation(), index, &skipped, ActivityIcon::Skipped);
             continue;
         }
@@ -252,7 +253,7 @@ void SubmissionRun::FinishEntry()
 {
     const HtmlTree::NodeId entry = CurrentEntry();
     m_queue.SetCompleted(m_queue.Completed() + 1);
-    m_queue.SetLine(entry, QueueLine::Status, Message("106"));
+    m_queue.SetLine(entry, QueueLine::Status, Message(msg::kStatusComplete));
     CallEntryEnd(entry);
     m_scheduledRunActive = false;
     SetTray(false);
@@ -313,13 +314,13 @@ void SubmissionRun::OnHeaderEnd(std::uint64_t id)
     int status = request.client->StatusCode();
     std::string result;
     if (status == 0) {
-        result = Message("132");
+        result = Message(msg::kCouldNotResolve);
     } else if (status == kLastOkStatus) {
-        result = Message("119");
+        result = Message(msg::kOk);
     } else {
         result = request.client->ReasonPhrase();
         if (result.empty()) {
-            result = Message("119");
+            result = Message(msg::kOk);
             status = 200;
         }
     }
@@ -357,18 +358,18 @@ void SubmissionRun::Tally(EntryProgress& entry, std::uint64_t generation, std::s
     if (status >= 1 && status <= kLastOkStatus) {
         icon = ActivityIcon::Ok;
         entry.tallies.ok += pageCount;
-        m_queue.SetLine(node, QueueLine::Ok, Message("119") + " " + std::to_string(entry.tallies.ok));
+        m_queue.SetLine(node, QueueLine::Ok, Message(msg::kOk) + " " + std::to_string(entry.tallies.ok));
     } else if (status == kTimeoutStatus) {
         icon = ActivityIcon::Timeout;
         entry.tallies.timeout += pageCount;
-        m_queue.SetLine(node, QueueLine::Timeout, Message("134") + " " + std::to_string(entry.tallies.timeout));
+        m_queue.SetLine(node, QueueLine::Timeout, Message(msg::kTimeoutTally) + " " + std::to_string(entry.tallies.timeout));
     } else {
         icon = ActivityIcon::Failed;
         entry.tallies.failed += pageCount;
-        m_queue.SetLine(node, QueueLine::Failed, Message("133") + " " + std::to_string(entry.tallies.failed));
+        m_queue.SetLine(node, QueueLine::Failed, Message(msg::kFailedTally) + " " + std::to_string(entry.tallies.failed));
     }
     if (status == 0 && result.empty())
-        result = Message("132");
+        result = Message(msg::kCouldNotResolve);
     m_activity.Set(generation, row, &result, icon);
 }
 
@@ -390,7 +391,7 @@ void SubmissionRun::CheckTimeouts()
     for (const auto& request : m_inFlight) {
         if (request->ended || now - request->sentMs <= limit)
             continue;
-        EndRequest(*request, kTimeoutStatus, Message("128"));
+        EndRequest(*request, kTimeoutStatus, Message(msg::kRequestTimeout));
         return;
     }
 }

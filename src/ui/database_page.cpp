@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/database_page.h"
+#include "ui/led_display.h"
 
 #include "core/dialogs.h"
 
@@ -118,9 +119,7 @@ QWidget* DatabasePage::BuildFilters()
         } else {
             grid->addWidget(new QLabel(tr("Network Total"), box), static_cast<int>(i), 0);
         }
-        auto* led = new QLCDNumber(7, box);
-        led->setObjectName(ledNames[i]);
-        led->setSegmentStyle(QLCDNumber::Flat);
+        QLCDNumber* led = ui::MakeLedDisplay(ledNames[i], 7, box);
         led->setMinimumSize(90, 26);
         grid->addWidget(led, static_cast<int>(i), 1);
         m_counts[i] = led;

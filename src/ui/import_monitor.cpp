@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/import_monitor.h"
 
+#include "core/message_keys.h"
+#include "core/messages.h"
 #include "intake/import.h"
 #include "ui/html_tree_view.h"
 #include "ui/text_codec.h"
+#include "ui/led_display.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,9 +24,7 @@ namespace {
 
 QLCDNumber* MakeLed(const QString& name, QWidget* parent)
 {
-    auto* led = new QLCDNumber(5, parent);
-    led->setObjectName(name);
-    led->setSegmentStyle(QLCDNumber::Flat);
+    QLCDNumber* led = MakeLedDisplay(name, 5, parent);
     led->setFixedHeight(26);
     return led;
 }
@@ -33,7 +34,7 @@ QLCDNumber* MakeLed(const QString& name, QWidget* parent)
 TImportProjects::TImportProjects(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TImportProjects"));
-    setWindowTitle(QStringLiteral("Import Monitor"));
+    setWindowTitle(FromBytes(MessageText(msg::kImportMonitorTitle)));
     setModal(false);
     resize(620, 520);
 
@@ -41,7 +42,7 @@ TImportProjects::TImportProjects(QWidget* parent) : QDialog(parent)
     m_tree->setObjectName(QStringLiteral("ParamTreeview1"));
     m_tree->setHeaderHidden(true);
 
-    m_statusBox = new QGroupBox(QStringLiteral("Import Status"), this);
+    m_statusBox = new QGroupBox(FromBytes(MessageText(msg::kImportStatus)), this);
     m_statusBox->setObjectName(QStringLiteral("GroupBox1"));
     m_memo = new QPlainTextEdit(m_statusBox);
     m_memo->setObjectName(QStringLiteral("Memo1"));
@@ -50,10 +51,10 @@ TImportProjects::TImportProjects(QWidget* parent) : QDialog(parent)
     auto* statusLayout = new QVBoxLayout(m_statusBox);
     statusLayout->addWidget(m_memo);
 
-    auto* label1 = new QLabel(QStringLiteral("Url's Found"), this);
+    auto* label1 = new QLabel(FromBytes(MessageText(msg::kUrlsFound)), this);
     label1->setObjectName(QStringLiteral("Label1"));
     m_found = MakeLed(QStringLiteral("CLED2"), this);
-    auto* label2 = new QLabel(QStringLiteral("Url's Spidered"), this);
+    auto* label2 = new QLabel(FromBytes(MessageText(msg::kUrlsSpidered)), this);
     label2->setObjectName(QStringLiteral("Label2"));
     m_spidered = MakeLed(QStringLiteral("CLED3"), this);
 

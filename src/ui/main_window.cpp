@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_window.h"
 
+#include "core/message_keys.h"
 #include "core/app_paths.h"
 #include "core/errors.h"
+#include "core/product.h"
 #include "core/messages.h"
 #include "ui/captions.h"
 #include "ui/message_dialog.h"
 #include "ui/qt_dialogs.h"
 #include "ui/tab_strip.h"
 #include "ui/text_codec.h"
+#include "ui/led_display.h"
 #include "workspace/workspace.h"
 
 #include <QAction>
@@ -55,9 +58,7 @@ QPixmap LoadPicture(const Workspace& workspace, std::string_view stored)
 
 QLCDNumber* MakeLed(const char* name, QWidget* parent)
 {
-    auto* led = new QLCDNumber(4, parent);
-    led->setObjectName(QString::fromLatin1(name));
-    led->setSegmentStyle(QLCDNumber::Flat);
+    QLCDNumber* led = MakeLedDisplay(QString::fromLatin1(name), 4, parent);
     led->setFixedHeight(22);
     return led;
 }
@@ -68,7 +69,7 @@ TForm1::TForm1(Workspace& workspace, TDialog97& dialog, QtDialogs& dialogs, QWid
     : QMainWindow(parent), m_workspace(workspace), m_dialog(dialog), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("TForm1"));
-    setWindowTitle(QStringLiteral("Halvora Enterprise"));
+    setWindowTitle(FromBytes(kProductName));
     resize(650, 427);
     setMinimumSize(560, 380);
 
@@ -513,32 +514,12 @@ void TForm1::HoldCaption(const QString& control, std::function<bool()> hold)
     m_heldCaptions[control.toLower()] = std::move(hold);
 }
 
-void TForm1::SetCaptionTargets(QWidget* newDomain, QWidget* newProject, QWidget* importMonitor)
-{
-    m_newDomain = newDomain;
-    m_newProject = newProject;
-    m_importMonitor = importMonitor;
-}
-
 void TForm1::ApplyCaptions()
 {
     ApplyCaptionsByName(this, [this](const QString& name) {
         const auto held = m_heldCaptions.find(name.toLower());
         return held != m_heldCaptions.end() && held->second && held->second();
     });
-    SetCaptionFromKey(m_newDomain, QStringLiteral("Step1Label"), "17");
-    SetCaptionFromKey(m_newProject, QStringLiteral("GroupBox2"), "19");
-    SetCaptionFromKey(m_newProject, QStringLiteral("SkinLabel1"), "25");
-    SetCaptionFromKey(m_newProject, QStringLiteral("SkinLabel2"), "26");
-    SetCaptionFromKey(m_newProject, QStringLiteral("SkinLabel3"), "27");
-    SetCaptionFromKey(m_newProject, QStringLiteral("Closeit"), "30");
-    if (m_newDomain)
-        m_newDomain->setWindowTitle(FromBytes(MessageText("31")));
-    SetCaptionFromKey(m_importMonitor, QStringLiteral("GroupBox1"), "33");
-    SetCaptionFromKey(m_importMonitor, QStringLiteral("Label1"), "34");
-    SetCaptionFromKey(m_importMonitor, QStringLiteral("Label2"), "35");
-    if (m_importMonitor)
-        m_importMonitor->setWindowTitle(FromBytes(MessageText("36")));
     static constexpr const char* projectPanels[] = {"41", "42", "43", "44"};
     for (int i = 0; i < 4; ++i)
         SetPanelCaptionFromKey(this, QStringLiteral("ProjectsBar"), i, projectPanels[i]);
@@ -557,16 +538,6 @@ void TForm1::ApplyCaptions()
     };
     for (const auto& [control, key] : fixed)
         SetCaptionFromKey(this, QString::fromLatin1(control), key);
-    SetPanelCaptionFromKey(m_newProject, QStringLiteral("InspectorBar1"), 0, "95");
-    SetPanelCaptionFromKey(m_newProject, QStringLiteral("InspectorBar1"), 1, "96");
-    if (m_newProject)
-        m_newProject->setWindowTitle(FromBytes(MessageText("97")));
-    static constexpr std::pair<const char*, const char*> wizard[] = {
-        {"Step1Label", "98"}, {"GroupBox1", "99"},  {"addimpauto", "100"}, {"addimpman", "101"},
-        {"justadd", "102"},   {"justaddimp", "103"}, {"AddDomain", "104"},  {"SkinLabel4", "105"},
-    };
-    for (const auto& [control, key] : wizard)
-        SetCaptionFromKey(m_newProject, QString::fromLatin1(control), key);
 }
 
 } // namespace halvora::ui

@@ -66,9 +66,8 @@ public:
     // Whether closing hides the window to the tray (the scheduler runs).
     void SetTrayEnabledQuery(std::function<bool()> query) { m_trayEnabled = std::move(query); }
 
-    // The window's caption pass over the message table; `extraWindows` get their fixed captions.
+    // The window's caption pass over the message table (every other window sets its own).
     void ApplyCaptions();
-    void SetCaptionTargets(QWidget* newDomain, QWidget* newProject, QWidget* importMonitor);
     // A caption that the pass leaves alone while the predicate holds (the scheduler's status line).
     void HoldCaption(const QString& control, std::function<bool()> hold);
 
@@ -114,9 +113,6 @@ private:
     std::vector<std::function<void()>> m_showSteps;
     std::function<bool()> m_trayEnabled;
     std::map<QString, std::function<bool()>> m_heldCaptions;
-    QWidget* m_newDomain = nullptr;
-    QWidget* m_newProject = nullptr;
-    QWidget* m_importMonitor = nullptr;
     bool m_sessionEnding = false;
     bool m_refreshing = false;
     Subscription m_listsWatch;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/new_domain_wizard.h"
 
+#include "core/message_keys.h"
 #include "core/messages.h"
 #include "intake/wizards.h"
 #include "ui/text_codec.h"
@@ -12,8 +13,8 @@ namespace {
 WizardWindow::Texts DomainTexts()
 {
     WizardWindow::Texts texts;
-    texts.title = QStringLiteral("Add New Domain");
-    texts.step1 = FromBytes(MessageText("17"));
+    texts.title = FromBytes(MessageText(msg::kAddNewDomainTitle));
+    texts.step1 = FromBytes(MessageText(msg::kWizardStep1));
     texts.addOptions = QStringLiteral("Add Domain Options");
     texts.choices[0] = QStringLiteral("Add Just this Domain  \"I will fill out the rest\"");
     texts.choices[1] = QStringLiteral("Add Just this Domain and \"Import the title, description and keywords\"");

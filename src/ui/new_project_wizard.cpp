@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/new_project_wizard.h"
 
+#include "core/message_keys.h"
 #include "core/messages.h"
 #include "intake/wizards.h"
 #include "ui/text_codec.h"
@@ -11,9 +12,9 @@ namespace {
 
 WizardWindow::Texts ProjectTexts()
 {
-    auto text = [](const char* key) { return FromBytes(MessageText(key)); };
+    auto text = [](std::string_view key) { return FromBytes(MessageText(key)); };
     WizardWindow::Texts texts;
-    texts.title = text("97");
+    texts.title = text(msg::kAddNewProjectTitle);
     texts.step1 = text("98");
     texts.addOptions = text("99");
     texts.choices[0] = text("102");

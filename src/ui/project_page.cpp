@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project_page.h"
 
+#include "core/message_keys.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/messages.h"
 #include "ui/edit_helpers.h"
 #include "ui/main_window.h"
 #include "ui/text_codec.h"
+#include "ui/led_display.h"
 #include "workspace/workspace.h"
 
 #include <QCheckBox>
@@ -64,9 +66,7 @@ QLabel* MakeLabel(EditorField field, QWidget* parent)
 
 QLCDNumber* MakeCounter(const char* name, QWidget* parent)
 {
-    auto* led = new QLCDNumber(4, parent);
-    led->setObjectName(QString::fromLatin1(name));
-    led->setSegmentStyle(QLCDNumber::Flat);
+    QLCDNumber* led = MakeLedDisplay(QString::fromLatin1(name), 4, parent);
     led->setFixedSize(kCounterWidth, 20);
     return led;
 }
@@ -205,7 +205,7 @@ void ProjectPage::BuildOptions(QWidget* area)
         const EditorOption option = info.option;
         connect(box, &QCheckBox::clicked, this, [this, option, box] { OptionClicked(option, box); });
     }
-    auto* tips = new QGroupBox(FromBytes(MessageText("94")), area);
+    auto* tips = new QGroupBox(FromBytes(MessageText(msg::kProjectOptionTips)), area);
     tips->setObjectName(QStringLiteral("GroupBox1"));
     auto* tipsLayout = new QVBoxLayout(tips);
     for (const char* name : {"HTMLabel1", "HTMLabel2"}) {

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/submit_page.h"
 
+#include "core/message_keys.h"
 #include "core/messages.h"
 #include "store/project_lists.h"
 #include "submit/submission.h"
 #include "ui/html_tree_view.h"
 #include "ui/main_window.h"
 #include "ui/text_codec.h"
+#include "ui/led_display.h"
 #include "workspace/workspace.h"
 
 #include <QAbstractTableModel>
@@ -195,13 +197,11 @@ SubmitPage::SubmitPage(SubmissionService& submission, ProjectLists& lists, QWidg
         return b;
     };
     auto led = [](QWidget* parent, const char* name) {
-        auto* display = new QLCDNumber(5, parent);
-        display->setObjectName(QString::fromLatin1(name));
-        display->setSegmentStyle(QLCDNumber::Flat);
+        QLCDNumber* display = MakeLedDisplay(QString::fromLatin1(name), 5, parent);
         display->setFixedHeight(22);
         return display;
     };
-    auto* add = button(queueBox, "addprojects", FromBytes(MessageText("65")));
+    auto* add = button(queueBox, "addprojects", FromBytes(MessageText(msg::kAddCheckedProjects)));
     auto* totalLabel = new QLabel(FromBytes(MessageText("label11")), queueBox);
     totalLabel->setObjectName(QStringLiteral("label11"));
     m_total = led(queueBox, "TotalLED");
@@ -229,7 +229,7 @@ SubmitPage::SubmitPage(SubmissionService& submission, ProjectLists& lists, QWidg
     queueLayout->addLayout(side);
 
     // "Engine activity during submission".
-    auto* activityBox = new QGroupBox(FromBytes(MessageText("64")), this);
+    auto* activityBox = new QGroupBox(FromBytes(MessageText(msg::kEngineActivity)), this);
     activityBox->setObjectName(QStringLiteral("GroupBox6"));
     m_engineAct = new QTableView(activityBox);
     m_engineAct->setObjectName(QStringLiteral("EngineAct"));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/wizard_window.h"
 
+#include "core/message_keys.h"
 #include "core/messages.h"
 #include "intake/wizards.h"
 #include "ui/captions.h"
@@ -131,13 +132,13 @@ void WizardWindow::BuildStep2(QWidget* page, const Texts& texts)
     m_choices[0]->setChecked(true);
     layout->addWidget(options);
 
-    m_spiderBox = new QGroupBox(FromBytes(MessageText("19")), page);
+    m_spiderBox = new QGroupBox(FromBytes(MessageText(msg::kSpiderOptions)), page);
     m_spiderBox->setObjectName(QStringLiteral("GroupBox2"));
     auto* spider = new QGridLayout(m_spiderBox);
-    auto* label1 = new QLabel(FromBytes(MessageText("25")), m_spiderBox);
+    auto* label1 = new QLabel(FromBytes(MessageText(msg::kMaxPagesToImport)), m_spiderBox);
     label1->setObjectName(QStringLiteral("SkinLabel1"));
     m_maxPages = DigitsEdit("maxpages", m_spiderBox);
-    auto* label2 = new QLabel(FromBytes(MessageText("26")), m_spiderBox);
+    auto* label2 = new QLabel(FromBytes(MessageText(msg::kLevelsDeep)), m_spiderBox);
     label2->setObjectName(QStringLiteral("SkinLabel2"));
     m_levelsDeep = DigitsEdit("levelsdeep", m_spiderBox);
     auto* label3 = new QLabel(texts.extensionsLabel, m_spiderBox);
@@ -181,7 +182,7 @@ void WizardWindow::BuildStep2(QWidget* page, const Texts& texts)
     auto* add = new QPushButton(texts.addButton, finish);
     add->setObjectName(QStringLiteral("AddDomain"));
     add->setAutoDefault(false);
-    auto* close = new QPushButton(FromBytes(MessageText("30")), finish);
+    auto* close = new QPushButton(FromBytes(MessageText(msg::kClose)), finish);
     close->setObjectName(QStringLiteral("Closeit"));
     close->setAutoDefault(false);
     buttons->addStretch(1);

@@ -2,6 +2,7 @@
 #include "workspace/workspace.h"
 
 #include "core/dialogs.h"
+#include "core/files.h"
 #include "intake/import.h"
 #include "submit/submission.h"
 #include "engines/engine_editor.h"
@@ -82,6 +83,8 @@ void Workspace::OpenEngines()
 
 void Workspace::LoadAtStart()
 {
+    // Writes that a crash or a kill interrupted leave their temporary files behind.
+    RemoveLeftoverTemporaries(m_appDir);
     m_schedulerAtStart = m_settings.Get(keys::kSchedule);
     m_language = m_settings.Get(keys::kLang);
     m_appTitle = m_settings.Get(keys::kApp);

@@ -128,7 +128,7 @@ private:
     ClientHolder m_importClient;
     std::unique_ptr<SiteImport> m_import;
 
-    std::string m_appTitle = "Halvora Enterprise";
+    std::string m_appTitle{keys::kApp.def};
     std::string m_language = "english";
     bool m_schedulerAtStart = false;
     std::function<void(const std::vector<std::string>&)> m_rankingKeywords;
