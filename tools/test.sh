@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors and runs every test; then
-# builds the logic alone under AddressSanitizer and UndefinedBehaviorSanitizer and runs its tests.
+# Installs what is missing, checks the code's form (clang-format, clang-tidy on the logic), builds
+# everything with warnings as errors and Qt's assertions on, and runs every test; then builds the
+# logic alone under AddressSanitizer and UndefinedBehaviorSanitizer and runs its tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 
-cmake -S . -B build -G Ninja -DHALVORA_WERROR=ON -DHALVORA_BENCH=OFF >/dev/null
+cmake -S . -B build -G Ninja -DHALVORA_WERROR=ON -DHALVORA_FORCE_ASSERTS=ON -DHALVORA_BENCH=OFF >/dev/null
+cmake --build build --target check-format
 cmake --build build
+tools/tidy.sh build
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300)
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DHALVORA_LOGIC_ONLY=ON -DHALVORA_SANITIZE=ON \

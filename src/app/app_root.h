@@ -31,7 +31,7 @@ namespace halvora::app {
 
 // The composition root: builds the logic with its platform parts, creates the windows in their
 // order and wires the commands.
-class AppRoot {
+class AppRoot final {
 public:
     struct Options {
         QString appDir;

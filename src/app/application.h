@@ -9,7 +9,7 @@ namespace halvora::app {
 
 // The application object with the default error handler: an error that escapes an event handler
 // is shown, the rest of that handler is skipped, and the next event starts fresh.
-class Application : public QApplication {
+class Application final : public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;

@@ -13,7 +13,7 @@ namespace halvora::app {
 // One instance per user and executable name. The first instance holds a lock file and listens on a
 // local socket; a later start asks it to come to the front and ends. A lock left behind by a
 // crashed instance is taken over (the lock records the owner's process id).
-class SingleInstance : public QObject {
+class SingleInstance final : public QObject {
     Q_OBJECT
 public:
     // `key` names the program (the executable's file name); `folder` holds the lock and socket

@@ -12,6 +12,7 @@ struct Date {
     int year = 1970;
     int month = 1;
     int day = 1;
+    // NOLINTNEXTLINE(modernize-use-nullptr): the checker mistakes the defaulted comparison for a 0
     auto operator<=>(const Date&) const = default;
 };
 
@@ -39,7 +40,7 @@ int DaysBetween(const Date& from, const Date& to);
 // The short date text and the long time text of the user's locale. Patterns use the letters
 // d dd M MM yy yyyy (dates) and h hh H HH m mm s ss AP ap (times); any other character, or text
 // in single quotes, is literal. The program pins the year to four digits.
-class DateTexts {
+class DateTexts final {
 public:
     DateTexts(std::string shortDatePattern = "M/d/yyyy", std::string longTimePattern = "h:mm:ss AP");
 

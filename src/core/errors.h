@@ -10,7 +10,7 @@ namespace halvora {
 // An unexpected failure of the platform: a file that cannot be written, an installation file that
 // is missing. It travels up to the event boundary, where the UI shows its text and the rest of the
 // event is skipped.
-class PlatformError : public std::runtime_error {
+class PlatformError final : public std::runtime_error {
 public:
     explicit PlatformError(const std::string& message) : std::runtime_error(message) {}
 };

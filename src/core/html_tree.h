@@ -17,7 +17,7 @@ std::string EscapeHtml(std::string_view text);
 // A tree whose line texts carry a small HTML markup (<b>, <font color>, <a href>). Logic holds the
 // queue, the import monitor and other progress trees in it; one widget renders any of them.
 // Node ids stay valid until the node is removed.
-class HtmlTree {
+class HtmlTree final {
 public:
     using NodeId = int;
     static constexpr NodeId kNone = -1;

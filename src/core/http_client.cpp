@@ -46,7 +46,7 @@ void HttpClient::DeliverDocData(std::string_view chunk)
         handler(chunk);
 }
 
-void HttpClient::DeliverRequestDone(HttpFailure failure, std::string reason)
+void HttpClient::DeliverRequestDone(HttpFailure failure, const std::string& reason)
 {
     m_busy = false;
     m_failure = failure;

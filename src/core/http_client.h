@@ -48,7 +48,7 @@ struct HttpStartResult {
 // Everything one request sends and the limits it runs under. The setters chain:
 // HttpRequest().SetUrl(url).SetReference(page). A client holds one and sends it with Get() or Post();
 // the test doubles record the requests that were sent as values of it.
-class HttpRequest {
+class HttpRequest final {
 public:
     static constexpr std::string_view kDefaultAgent = "Mozilla/3.0 (compatible)";
     static constexpr std::string_view kUpdaterAgent = "tessel updater";
@@ -238,7 +238,7 @@ protected:
     void DeliverDocData(std::string_view chunk);
     // Ends the request: the client is idle when the handler runs. With a failure, the status
     // becomes kFailureStatus and the reason phrase `reason`.
-    void DeliverRequestDone(HttpFailure failure, std::string reason);
+    void DeliverRequestDone(HttpFailure failure, const std::string& reason);
 
 private:
     HttpStartResult Start(HttpMethod method);

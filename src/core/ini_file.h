@@ -12,7 +12,7 @@ namespace halvora {
 // the object go out of scope). Sections keep their lines verbatim; section and key names match
 // without regard to case; every line holds at most 255 bytes. The file is rewritten, atomically,
 // only when something really changed.
-class IniFile {
+class IniFile final {
 public:
     static constexpr std::size_t kMaxLine = 255;
 

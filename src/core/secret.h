@@ -32,7 +32,7 @@ private:
 
 // Protected texts: sealed with an authenticated secret-key box under the per-user key and stored as
 // one line with a marker prefix. A stored value without the marker is taken as plain text.
-class SecretBox {
+class SecretBox final {
 public:
     static constexpr std::string_view kMarker = "HVSEAL1:";
 

@@ -78,7 +78,7 @@ Date Settings::MonthBeforeToday() const
 std::string Settings::DbUpText() const
 {
     const std::string missing = m_dates.FormatDate(MonthBeforeToday());
-    const std::string stored = IniFile(m_path).ReadString(kApplication, keys::kDbUp, missing);
+    std::string stored = IniFile(m_path).ReadString(kApplication, keys::kDbUp, missing);
     if (stored.empty())
         return m_dates.FormatDate(AddMonths(AddDays(m_clock.Today(), -1), 1));
     return stored;

@@ -90,7 +90,7 @@ struct ProxySettings {
 // The settings file "zaz.ini" in the installation folder. Every read opens the file, reads and
 // lets it go; every write is on disk when the call returns. A missing file, section or key, or a
 // value of the wrong form, gives the default.
-class Settings {
+class Settings final {
 public:
     Settings(std::string appDir, const Clock& clock, const DateTexts& dates, SecretBox* secrets = nullptr);
 

@@ -9,7 +9,7 @@ namespace halvora {
 // The category maps of "\data\category.zro": section "Sub" + a record's `cat_type` ("SubCat1" to
 // "SubCat40"), key a project category, value the text that targets of that type expect. The file
 // is read anew at every lookup, so an update applies at once.
-class CategoryMap {
+class CategoryMap final {
 public:
     static constexpr std::string_view kDefault = "Business";
 

@@ -20,7 +20,7 @@ std::string_view EngineFilterText(EngineFilter filter)
     return {};
 }
 
-EngineDatabase::EngineDatabase(std::string appDir, std::string appTitle, std::string language)
+EngineDatabase::EngineDatabase(const std::string& appDir, std::string appTitle, std::string language)
     : m_appTitle(std::move(appTitle)), m_language(std::move(language)),
       m_main(AppPath(appDir, paths::kMainDatabase)), m_custom(AppPath(appDir, paths::kCustomDatabase))
 {

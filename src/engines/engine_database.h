@@ -21,11 +21,11 @@ std::string_view EngineFilterText(EngineFilter filter);
 // Both target databases: `EnginesTable` over "\data\data.czc" and `CustomTable` over
 // "\data\datac.czc", with their counts. After every post and every delete in a table that table is
 // counted again (and a count that pruned records writes the file).
-class EngineDatabase {
+class EngineDatabase final {
 public:
     // `appTitle` is the [Application] `app` value (the "KES" rule), `language` the `lang` value
     // that new records get in `db_type`.
-    EngineDatabase(std::string appDir, std::string appTitle, std::string language);
+    EngineDatabase(const std::string& appDir, std::string appTitle, std::string language);
     EngineDatabase(const EngineDatabase&) = delete;
     EngineDatabase& operator=(const EngineDatabase&) = delete;
 

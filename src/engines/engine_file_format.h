@@ -13,7 +13,7 @@ namespace halvora {
 // The text format of "data.czc" and "datac.czc": 8-bit text, one record per line, no heading line,
 // 36 comma-separated values. A quoted value runs to the next quote that is followed by a comma or
 // the end of the line; nothing inside is escaped.
-class EngineFileFormat {
+class EngineFileFormat final {
 public:
     // Field width of a file without any text.
     static constexpr std::size_t kEmptyWidth = 250;

@@ -21,7 +21,7 @@ enum class EngineTableState { Closed, Browse, Edit, Insert };
 // over the visible records. Lines are kept as read and decoded only when a record is looked at;
 // a posted record is re-encoded, every other line is written back byte for byte. Every post and
 // every delete writes the file at once (atomically), so a crash loses nothing.
-class EngineTable {
+class EngineTable final {
 public:
     explicit EngineTable(std::string path = {});
     ~EngineTable();
@@ -148,7 +148,7 @@ private:
 // with the editor's cursor (the submission run). It stays on its record when lines are inserted or
 // deleted before it; when its record is deleted it moves on to the next one. Reopening the table
 // keeps its place in the file.
-class EngineWalker {
+class EngineWalker final {
 public:
     explicit EngineWalker(EngineTable& table);
     ~EngineWalker();

@@ -90,7 +90,7 @@ struct ImportEntry {
 // markup and written to project files on one line.
 //
 // The enabled state of the monitor's Stop button is the flag that tells the import to go on.
-class SiteImport {
+class SiteImport final {
 public:
     static constexpr std::size_t kLogLines = 30;
     static constexpr int kDefaultMaxPages = 1;

@@ -72,7 +72,7 @@ void PrefillProjectForm(WizardForm& form, const ProjectRecord& editor, std::stri
 // the contact data of every project created (the New Project wizard copies its own into them
 // before adding), the spider options are the ones the import reads, and the intake record holds
 // the project being added.
-class IntakeWizards {
+class IntakeWizards final {
 public:
     // `import` takes the pages of a site when the user asks for an import; null when the program
     // has none (it is then told as unavailable).

@@ -15,7 +15,7 @@ namespace halvora {
 // The time-out and the number of requests are live values: the Options window changes them at
 // once and the submission run reads them whenever it needs them; Apply only makes them survive a
 // restart.
-class ConnectionOptions {
+class ConnectionOptions final {
 public:
     static constexpr int kMinTimeoutSeconds = 30;
     static constexpr int kMaxTimeoutSeconds = 120;

@@ -55,7 +55,7 @@ std::string OptionName(CURLoption option)
 
 // Sets the options of one request and keeps the first that libcurl refuses: such a request is not
 // sent with a setting missing, it fails with this reason.
-class EasyOptions {
+class EasyOptions final {
 public:
     explicit EasyOptions(CURL* easy) : m_easy(easy) {}
 

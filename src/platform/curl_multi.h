@@ -54,7 +54,7 @@ public:
 // requests are looked up by id, so that a handler may abort, start or destroy clients freely.
 //
 // Destroy every client before the CurlMulti.
-class CurlMulti : public QObject {
+class CurlMulti final : public QObject {
 public:
     explicit CurlMulti(QObject* parent = nullptr);
     ~CurlMulti() override;

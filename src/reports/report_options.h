@@ -40,7 +40,7 @@ TemplateChoice TemplateFileChoice(const std::string& appDir);
 
 // The Reports page without its widgets: the live option values, the enabled state of
 // "Save  Properties", saving, the template choice and the preview.
-class ReportOptionsEditor {
+class ReportOptionsEditor final {
 public:
     ReportOptionsEditor(
         Settings& settings, std::string appDir, Dialogs& dialogs, const Clock& clock, const DateTexts& dates);

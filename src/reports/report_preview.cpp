@@ -45,7 +45,7 @@ std::string BuildPreview(
     const std::optional<ReportTemplate> parts = ReadReportTemplate(options.templateFile);
     if (!parts)
         throw PlatformError("Cannot read the report template \"" + options.templateFile + "\".");
-    const std::string path = AppPath(appDir, kPreviewFile);
+    std::string path = AppPath(appDir, kPreviewFile);
     WriteFileAtomic(path, WithCrLf(BuildPreviewText(*parts, options, dateTime)));
     dialogs.OpenWithDesktop(path);
     return path;

@@ -225,6 +225,7 @@ void ProjectLists::DeleteSelectedProject()
     std::vector<ProjectListEntry> remaining = m_projects;
     remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(index));
     std::vector<std::string> names;
+    names.reserve(remaining.size());
     for (const ProjectListEntry& entry : remaining)
         names.push_back(entry.name);
     WriteListAfterDeletion(m_store.ProjectListPath(m_currentDomain), "Session", names);

@@ -12,7 +12,7 @@ namespace halvora {
 // The on-disk store of domains and projects under "\data\domains" of the installation folder.
 // Every operation opens its files, changes them and writes them before it returns; a write that
 // fails throws PlatformError.
-class ProjectStore {
+class ProjectStore final {
 public:
     ProjectStore(std::string appDir, const DateTexts& dates, const Clock& clock, SecretBox* secrets);
 

@@ -38,7 +38,7 @@ struct ActivityRow {
 
 // The engine activity list of the run. Rows are appended and changed in place; emptying it starts
 // a new generation, so that a late event of a request whose row is gone can tell.
-class ActivityList {
+class ActivityList final {
 public:
     enum class Change { Added, Changed, Cleared };
 

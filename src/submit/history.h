@@ -55,7 +55,7 @@ void AppendHistoryLine(const std::string& historyPath, const std::string& templa
 void DeleteHistoryFiles(const std::string& historyPath, std::string_view appDir, const std::string& projectFolder);
 
 // What the history grid shows: the history of the project open in the editor.
-class HistoryView {
+class HistoryView final {
 public:
     explicit HistoryView(const ProjectStore& store);
 

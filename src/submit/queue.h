@@ -80,7 +80,7 @@ inline constexpr std::string_view kCancelTarget = "cancel";
 // The projects waiting for, or under, automatic submission: a tree of entries of eight lines each
 // (shown as "Projects to submit"), the "Total:" and "Completed:" displays and the run buttons. The
 // queue lives in memory only.
-class SubmissionQueue {
+class SubmissionQueue final {
 public:
     struct Services {
         const Clock& clock;

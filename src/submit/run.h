@@ -35,7 +35,7 @@ class Timer;
 // Everything happens on the user-interface thread. The HTTP clients never call back inside a call,
 // but the message dialog runs a nested event loop, so the run's step may be asked for while it is
 // working: it then only notes that another pass is due, and the loop never exceeds "Ports:".
-class SubmissionRun {
+class SubmissionRun final {
 public:
     struct Services {
         const Clock& clock;

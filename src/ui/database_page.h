@@ -24,7 +24,7 @@ class Dialogs;
 // Database"): on the left the four type-filter choices with the five count displays, on the right
 // the record editor `DBInspectorBar1` (main) or `DBInspectorBar2` (custom) with its navigator.
 // The page only forwards the user's actions to the database and redraws from it.
-class DatabasePage : public QWidget {
+class DatabasePage final : public QWidget {
     Q_OBJECT
 public:
     DatabasePage(EngineDatabase& database, EngineTableKind kind, Dialogs& dialogs, QWidget* parent = nullptr);

@@ -6,7 +6,7 @@
 namespace halvora::ui {
 
 // The window "Help"; created at start-up and shown again for each use.
-class THelpForm : public QDialog {
+class THelpForm final : public QDialog {
     Q_OBJECT
 public:
     explicit THelpForm(QWidget* parent = nullptr);

@@ -24,7 +24,7 @@ void PrepareDocument(QTextDocument& document, const QString& html, const QFont& 
 }
 
 // Paints a line's text as HTML.
-class HtmlDelegate : public QStyledItemDelegate {
+class HtmlDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 

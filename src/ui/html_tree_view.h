@@ -10,7 +10,7 @@ namespace halvora::ui {
 
 // Shows any HtmlTree: line texts rendered as HTML (<b>, <font color>, <a href>), following the tree
 // node by node. A click on a link reports the node of the line and the link's target.
-class HtmlTreeView : public QTreeWidget {
+class HtmlTreeView final : public QTreeWidget {
     Q_OBJECT
 public:
     explicit HtmlTreeView(QWidget* parent = nullptr);

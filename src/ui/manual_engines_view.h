@@ -15,7 +15,7 @@ class Dialogs;
 // each further line as a row of three cells whose HTML is rendered. A click on a web link opens it
 // with the desktop's default handler (through Dialogs) and is reported by LinkOpened; other links
 // are not followed.
-class ManualEnginesView : public QWidget {
+class ManualEnginesView final : public QWidget {
     Q_OBJECT
 public:
     // `dialogs` may be null: the click is then only reported.

@@ -17,7 +17,7 @@ namespace halvora::ui {
 
 // The message dialog window: four type pictures, the message label and nine buttons, placed by
 // LayoutDialog.
-class TfrmDialog97 : public QDialog {
+class TfrmDialog97 final : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmDialog97(QWidget* parent = nullptr);
@@ -44,7 +44,7 @@ private:
 
 // The one message dialog of the program. Execute shows it modally and returns the result code of
 // the button pressed; the close box and Cancel give 2. Its properties are restored afterwards.
-class TDialog97 {
+class TDialog97 final {
 public:
     struct Call {
         std::string message;

@@ -7,7 +7,7 @@ namespace halvora::ui {
 
 // The window "Add New Domain": a domain from a URL together with its first project. Created at
 // start-up and shown again for each use; its fields keep their contents between uses.
-class TNewDomain : public WizardWindow {
+class TNewDomain final : public WizardWindow {
     Q_OBJECT
 public:
     TNewDomain(IntakeWizards& wizards, Dialogs& dialogs, QWidget* parent = nullptr);

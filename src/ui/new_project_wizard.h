@@ -7,7 +7,7 @@ namespace halvora::ui {
 
 // The window "Add New Project": a project of the domain selected in the main window, pre-filled
 // from the project editor each time it is shown. Created at start-up and shown again for each use.
-class TNewProject : public WizardWindow {
+class TNewProject final : public WizardWindow {
     Q_OBJECT
 public:
     TNewProject(IntakeWizards& wizards, Dialogs& dialogs, QWidget* parent = nullptr);

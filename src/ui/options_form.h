@@ -18,7 +18,7 @@ struct ProxySettings;
 // The Options window: the time-out and number of parallel submission requests, and the proxy.
 // Shown without blocking the main window and kept on top of it. The spin fields change the live
 // values at once; each panel's Apply stores them.
-class TOptionsForm : public QDialog {
+class TOptionsForm final : public QDialog {
     Q_OBJECT
 
 public:

@@ -21,7 +21,7 @@ namespace halvora::ui {
 // "Cellpadding", "Cellspacing", "Template File" with its browse button), "Preview" (`ReportPre`) and
 // "Save  Properties" (`SaveRep`). The values live in the workspace's ReportOptionsEditor; the page
 // shows them and passes every edit on.
-class ReportsPage : public QWidget {
+class ReportsPage final : public QWidget {
     Q_OBJECT
 public:
     ReportsPage(Workspace& workspace, QWidget* parent = nullptr);

@@ -8,7 +8,7 @@ namespace halvora::ui {
 
 // One tab of the strip: a background picture with a right-aligned bold link text that turns red
 // while the pointer is over it.
-class TabPanel : public QWidget {
+class TabPanel final : public QWidget {
     Q_OBJECT
 public:
     TabPanel(const QString& name, const QString& text, QWidget* parent = nullptr);
