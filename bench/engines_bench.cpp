@@ -25,8 +25,8 @@ int main(int argc, char** argv)
         const halvora::EngineCounts counts = halvora::CountEngines(table, "Halvora Enterprise", true);
         table.Flush();
         const auto counted = Clock::now();
-        std::printf("records=%zu all=%lld engines=%lld ffa=%lld networks=%lld network_total=%lld\n",
-                    table.LineCount(), counts.all, counts.engines, counts.ffa, counts.networks, counts.networkTotal);
+        std::printf("records=%zu all=%lld engines=%lld ffa=%lld networks=%lld network_total=%lld\n", table.LineCount(),
+                    counts.all, counts.engines, counts.ffa, counts.networks, counts.networkTotal);
         std::printf("open_ms=%.1f count_ms=%.1f\n", ms(opened - start), ms(counted - opened));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "engines_bench: %s\n", error.what());

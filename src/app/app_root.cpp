@@ -2,18 +2,19 @@
 #include "app/app_root.h"
 
 #include "core/app_paths.h"
-#include "core/messages.h"
 #include "core/errors.h"
+#include "core/messages.h"
 #include "engines/manual_engines.h"
+#include "intake/wizards.h"
 #include "platform/curl_http_client.h"
 #include "platform/curl_multi.h"
 #include "platform/locale_dates.h"
 #include "platform/qt_timer.h"
 #include "ui/database_page.h"
-#include "intake/wizards.h"
 #include "ui/edit_helpers.h"
 #include "ui/help_form.h"
 #include "ui/import_monitor.h"
+#include "ui/led_display.h"
 #include "ui/main_window.h"
 #include "ui/manual_engines_view.h"
 #include "ui/message_dialog.h"
@@ -26,7 +27,6 @@
 #include "ui/skin.h"
 #include "ui/submit_page.h"
 #include "ui/text_codec.h"
-#include "ui/led_display.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
@@ -51,7 +51,9 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
     Workspace::Services services;
     services.submitFactory = m_submitFactory.get();
     services.newTimer = []() -> std::unique_ptr<Timer> { return std::make_unique<QtTimer>(); };
-    services.newHttpClient = [this]() -> std::unique_ptr<HttpClient> { return std::make_unique<CurlHttpClient>(*m_curl); };
+    services.newHttpClient = [this]() -> std::unique_ptr<HttpClient> {
+        return std::make_unique<CurlHttpClient>(*m_curl);
+    };
     services.appDir = ui::ToBytes(m_options.appDir);
     services.clock = m_options.clock ? m_options.clock : &m_systemClock;
     services.dates = &m_options.dates;
@@ -136,7 +138,8 @@ void AppRoot::Wire()
     form.AddShowStep([this] { m_workspace->Connection().LoadProxySettings(); });
     form.AddShowStep([skin] { ui::ApplySkin(ui::LoadSkin(skin)); });
     m_optionsForm->SetErrorHandler([this](const QString& message) { m_dialogs->ShowError(ui::ToBytes(message)); });
-    form.RegisterAction(Action::OptionsTimeouts, [this] { m_optionsForm->ShowPanel(TOptionsForm::Panel::TimeoutsPorts); });
+    form.RegisterAction(Action::OptionsTimeouts,
+                        [this] { m_optionsForm->ShowPanel(TOptionsForm::Panel::TimeoutsPorts); });
     form.RegisterAction(Action::OptionsProxy, [this] { m_optionsForm->ShowPanel(TOptionsForm::Panel::ProxySettings); });
 
     auto showWindow = [](QWidget* window) {

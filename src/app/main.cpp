@@ -43,9 +43,8 @@ int main(int argc, char** argv)
         window.activateWindow();
     });
     // The end of the desktop session ends the program even while the scheduler keeps it in the tray.
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, [&root](QSessionManager&) {
-        root.MainWindow().SetSessionEnding(true);
-    });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest,
+                     [&root](QSessionManager&) { root.MainWindow().SetSessionEnding(true); });
     root.Start();
     return QApplication::exec();
 }

@@ -12,7 +12,8 @@ namespace halvora::app {
 SingleInstance::SingleInstance(const QString& key, const QString& folder)
 {
     QDir().mkpath(folder);
-    const QString id = QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
+    const QString id =
+        QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(12));
     const QString base = QDir(folder).filePath(QStringLiteral("halvora-%1").arg(id));
     m_serverName = base + QStringLiteral(".sock");
     m_lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));

@@ -39,17 +39,22 @@ struct FieldOption {
 };
 
 constexpr FieldOption kOptions[] = {
-    {"--category", &WizardForm::category}, {"--first", &WizardForm::firstName},
-    {"--last", &WizardForm::lastName},     {"--email", &WizardForm::email},
-    {"--alt-email", &WizardForm::altEmail}, {"--company", &WizardForm::company},
-    {"--address1", &WizardForm::address1}, {"--address2", &WizardForm::address2},
-    {"--city", &WizardForm::city},         {"--state", &WizardForm::state},
-    {"--zip", &WizardForm::zip},           {"--country", &WizardForm::country},
-    {"--phone", &WizardForm::phone},       {"--fax", &WizardForm::fax},
+    {"--category", &WizardForm::category},
+    {"--first", &WizardForm::firstName},
+    {"--last", &WizardForm::lastName},
+    {"--email", &WizardForm::email},
+    {"--alt-email", &WizardForm::altEmail},
+    {"--company", &WizardForm::company},
+    {"--address1", &WizardForm::address1},
+    {"--address2", &WizardForm::address2},
+    {"--city", &WizardForm::city},
+    {"--state", &WizardForm::state},
+    {"--zip", &WizardForm::zip},
+    {"--country", &WizardForm::country},
+    {"--phone", &WizardForm::phone},
+    {"--fax", &WizardForm::fax},
     {"--password", &WizardForm::password},
 };
-
-
 
 } // namespace
 

@@ -23,13 +23,12 @@ namespace halvora::cli {
 
 namespace {
 
-constexpr const char* kUsage
-    = "usage: duzuzidur-cli [--appdir DIR] import URL [--max-pages N] [--levels N] [--extensions TEXT]\n"
-      "                     [--mode addspidered|justspider] [--category TEXT] [--first TEXT] [--last TEXT]\n"
-      "                     [--email TEXT] [--alt-email TEXT] [--company TEXT] [--address1 TEXT]\n"
-      "                     [--address2 TEXT] [--city TEXT] [--state TEXT] [--zip TEXT] [--country TEXT]\n"
-      "                     [--phone TEXT] [--fax TEXT] [--password TEXT]\n";
-
+constexpr const char* kUsage =
+    "usage: duzuzidur-cli [--appdir DIR] import URL [--max-pages N] [--levels N] [--extensions TEXT]\n"
+    "                     [--mode addspidered|justspider] [--category TEXT] [--first TEXT] [--last TEXT]\n"
+    "                     [--email TEXT] [--alt-email TEXT] [--company TEXT] [--address1 TEXT]\n"
+    "                     [--address2 TEXT] [--city TEXT] [--state TEXT] [--zip TEXT] [--country TEXT]\n"
+    "                     [--phone TEXT] [--fax TEXT] [--password TEXT]\n";
 
 // The text of a tree line without its markup.
 std::string PlainText(std::string_view line)
@@ -118,8 +117,9 @@ int RunImport(Context& context)
     CommandServices shared(context.err);
     CurlMulti multi;
     Workspace::Services services = shared.For(context.appDir);
-    services.newHttpClient
-        = [&multi]() -> std::unique_ptr<HttpClient> { return std::make_unique<CurlHttpClient>(multi); };
+    services.newHttpClient = [&multi]() -> std::unique_ptr<HttpClient> {
+        return std::make_unique<CurlHttpClient>(multi);
+    };
     Workspace workspace(std::move(services));
 
     workspace.LoadAtStart();

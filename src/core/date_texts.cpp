@@ -150,7 +150,10 @@ bool ParseWith(const std::vector<Token>& tokens, std::string_view text, Fields& 
         case 'd': f.day = value; break;
         case 'M': f.month = value; break;
         case 'y': f.year = (pos - start <= 2) ? 2000 + value : value; break;
-        case 'h': f.hour = value; f.twelveHour = true; break;
+        case 'h':
+            f.hour = value;
+            f.twelveHour = true;
+            break;
         case 'H': f.hour = value; break;
         case 'm': f.minute = value; break;
         case 's': f.second = value; break;

@@ -80,7 +80,8 @@ void HtmlTree::Clear()
 
 bool HtmlTree::Contains(NodeId node) const
 {
-    return node >= 0 && static_cast<std::size_t>(node) < m_nodes.size() && m_nodes[static_cast<std::size_t>(node)].alive;
+    return node >= 0 && static_cast<std::size_t>(node) < m_nodes.size() &&
+           m_nodes[static_cast<std::size_t>(node)].alive;
 }
 
 const std::string& HtmlTree::Text(NodeId node) const

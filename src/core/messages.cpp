@@ -175,8 +175,9 @@ const std::vector<MessageRow>& MessageTable()
         {"noaltemail", "You forgot to enter your alternate email address."},
         {"nourl", "You forgot to enter a URL."},
         {"nocategory", "You forgot to enter a Category."},
-        {"duplicatedomain", "This domain is already in your domains list use \"New Project\" to add another url to this "
-                            "domain."},
+        {"duplicatedomain",
+         "This domain is already in your domains list use \"New Project\" to add another url to this "
+         "domain."},
         {"nodomainselect", "You have not selected a domain to Delete"},
         {"noprojectselect", "You have not selected a project to Delete"},
         {"duplicateproject", "This project is already in your Projects list. Please use a different url to make a new "
@@ -229,7 +230,7 @@ DialogLayout LayoutDialog(int labelWidth, int labelHeight, DialogButtons buttons
     if (layout.width < n * 100)
         layout.width = n * 100 + 8;
     layout.step = DivideRoundHalfEven(layout.width, n + 1);
-    static constexpr DialogButton order[] = {ButtonYes,   ButtonNo,    ButtonOk,  ButtonCancel, ButtonAbort,
+    static constexpr DialogButton order[] = {ButtonYes,   ButtonNo,     ButtonOk,  ButtonCancel, ButtonAbort,
                                              ButtonRetry, ButtonIgnore, ButtonAll, ButtonHelp};
     int i = 0;
     for (const DialogButton button : order) {

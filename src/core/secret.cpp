@@ -38,8 +38,7 @@ SecretKeyBytes FileSecretKey::Key()
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
         throw PlatformError("Cannot create the key file \"" + m_path + "\": " + std::strerror(errno));
-    const bool ok = ::write(fd, m_key.data(), m_key.size()) == static_cast<ssize_t>(m_key.size()) &&
-                    ::fsync(fd) == 0;
+    const bool ok = ::write(fd, m_key.data(), m_key.size()) == static_cast<ssize_t>(m_key.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!ok || ::rename(temp.c_str(), m_path.c_str()) != 0) {
         ::unlink(temp.c_str());
@@ -62,8 +61,8 @@ std::string SecretBox::Seal(std::string_view plain)
     const SecretKeyBytes key = m_key.Key();
     std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
     randombytes_buf(box.data(), crypto_secretbox_NONCEBYTES);
-    crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plain.data()),
-                          plain.size(), box.data(), key.data());
+    crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), box.data(), key.data());
     std::string encoded(sodium_base64_ENCODED_LEN(box.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
     sodium_bin2base64(encoded.data(), encoded.size(), box.data(), box.size(), sodium_base64_VARIANT_ORIGINAL);
     encoded.resize(std::strlen(encoded.c_str()));
@@ -84,8 +83,9 @@ std::string SecretBox::Open(std::string_view stored)
         return {};
     const SecretKeyBytes key = m_key.Key();
     std::string plain(length - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), box.data() + crypto_secretbox_NONCEBYTES,
-                                   length - crypto_secretbox_NONCEBYTES, box.data(), key.data()) != 0)
+    if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
+                                   box.data() + crypto_secretbox_NONCEBYTES, length - crypto_secretbox_NONCEBYTES,
+                                   box.data(), key.data()) != 0)
         return {};
     return plain;
 }

@@ -26,7 +26,7 @@ public:
 
 private:
     std::string m_path;
-    SecretKeyBytes m_key {};
+    SecretKeyBytes m_key{};
     bool m_loaded = false;
 };
 

@@ -6,7 +6,9 @@
 
 namespace halvora {
 
-CategoryMap::CategoryMap(std::string_view appDir) : m_path(AppPath(appDir, paths::kCategories)) {}
+CategoryMap::CategoryMap(std::string_view appDir) : m_path(AppPath(appDir, paths::kCategories))
+{
+}
 
 std::string CategoryMap::Lookup(std::string_view catType, std::string_view category) const
 {

@@ -8,21 +8,17 @@ namespace halvora {
 std::string_view EngineFilterText(EngineFilter filter)
 {
     switch (filter) {
-    case EngineFilter::Engines:
-        return kTypeEngine;
-    case EngineFilter::Ffa:
-        return kTypeFfa;
-    case EngineFilter::Networks:
-        return kTypeNetworks;
-    case EngineFilter::AllTypes:
-        break;
+    case EngineFilter::Engines: return kTypeEngine;
+    case EngineFilter::Ffa: return kTypeFfa;
+    case EngineFilter::Networks: return kTypeNetworks;
+    case EngineFilter::AllTypes: break;
     }
     return {};
 }
 
 EngineDatabase::EngineDatabase(const std::string& appDir, std::string appTitle, std::string language)
-    : m_appTitle(std::move(appTitle)), m_language(std::move(language)),
-      m_main(AppPath(appDir, paths::kMainDatabase)), m_custom(AppPath(appDir, paths::kCustomDatabase))
+    : m_appTitle(std::move(appTitle)), m_language(std::move(language)), m_main(AppPath(appDir, paths::kMainDatabase)),
+      m_custom(AppPath(appDir, paths::kCustomDatabase))
 {
     const EngineRecord defaults = NewEngineRecord(m_language);
     m_main.SetInsertDefaults(defaults);

@@ -71,33 +71,23 @@ const std::vector<EngineEditorItem>& EngineEditorItems()
 std::string_view NavigatorHint(NavigatorButton button)
 {
     switch (button) {
-    case NavigatorButton::First:
-        return "First record";
-    case NavigatorButton::Prior:
-        return "Prior record";
-    case NavigatorButton::Next:
-        return "Next record";
-    case NavigatorButton::Last:
-        return "Last record";
-    case NavigatorButton::Insert:
-        return "Insert record";
-    case NavigatorButton::Delete:
-        return "Delete record";
-    case NavigatorButton::Edit:
-        return "Edit record";
-    case NavigatorButton::Post:
-        return "Post edit";
-    case NavigatorButton::Cancel:
-        return "Cancel edit";
-    case NavigatorButton::Refresh:
-        break;
+    case NavigatorButton::First: return "First record";
+    case NavigatorButton::Prior: return "Prior record";
+    case NavigatorButton::Next: return "Next record";
+    case NavigatorButton::Last: return "Last record";
+    case NavigatorButton::Insert: return "Insert record";
+    case NavigatorButton::Delete: return "Delete record";
+    case NavigatorButton::Edit: return "Edit record";
+    case NavigatorButton::Post: return "Post edit";
+    case NavigatorButton::Cancel: return "Cancel edit";
+    case NavigatorButton::Refresh: break;
     }
     return "Refresh data";
 }
 
 std::array<bool, kNavigatorButtonCount> NavigatorEnabled(const EngineTable& table)
 {
-    std::array<bool, kNavigatorButtonCount> enabled {};
+    std::array<bool, kNavigatorButtonCount> enabled{};
     auto set = [&](NavigatorButton button, bool on) { enabled[static_cast<std::size_t>(button)] = on; };
     const EngineTableState state = table.State();
     if (state == EngineTableState::Closed)
@@ -121,35 +111,16 @@ std::array<bool, kNavigatorButtonCount> NavigatorEnabled(const EngineTable& tabl
 void PressNavigator(EngineTable& table, NavigatorButton button)
 {
     switch (button) {
-    case NavigatorButton::First:
-        table.First();
-        break;
-    case NavigatorButton::Prior:
-        table.Prior();
-        break;
-    case NavigatorButton::Next:
-        table.Next();
-        break;
-    case NavigatorButton::Last:
-        table.Last();
-        break;
-    case NavigatorButton::Insert:
-        table.Insert();
-        break;
-    case NavigatorButton::Delete:
-        table.Delete();
-        break;
-    case NavigatorButton::Edit:
-        table.Edit();
-        break;
-    case NavigatorButton::Post:
-        table.Post();
-        break;
-    case NavigatorButton::Cancel:
-        table.Cancel();
-        break;
-    case NavigatorButton::Refresh:
-        break;
+    case NavigatorButton::First: table.First(); break;
+    case NavigatorButton::Prior: table.Prior(); break;
+    case NavigatorButton::Next: table.Next(); break;
+    case NavigatorButton::Last: table.Last(); break;
+    case NavigatorButton::Insert: table.Insert(); break;
+    case NavigatorButton::Delete: table.Delete(); break;
+    case NavigatorButton::Edit: table.Edit(); break;
+    case NavigatorButton::Post: table.Post(); break;
+    case NavigatorButton::Cancel: table.Cancel(); break;
+    case NavigatorButton::Refresh: break;
     }
 }
 

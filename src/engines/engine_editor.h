@@ -39,8 +39,8 @@ inline constexpr std::string_view kEngineEditorCaption = "Search Engine Editor";
 enum class NavigatorButton { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
 inline constexpr std::size_t kNavigatorButtonCount = 10;
 inline constexpr std::array<NavigatorButton, kNavigatorButtonCount> kNavigatorButtons = {
-    NavigatorButton::First,  NavigatorButton::Prior, NavigatorButton::Next, NavigatorButton::Last,
-    NavigatorButton::Insert, NavigatorButton::Delete, NavigatorButton::Edit, NavigatorButton::Post,
+    NavigatorButton::First,  NavigatorButton::Prior,   NavigatorButton::Next, NavigatorButton::Last,
+    NavigatorButton::Insert, NavigatorButton::Delete,  NavigatorButton::Edit, NavigatorButton::Post,
     NavigatorButton::Cancel, NavigatorButton::Refresh,
 };
 

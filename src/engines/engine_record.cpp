@@ -10,10 +10,10 @@ namespace halvora {
 
 namespace {
 constexpr std::array<std::string_view, kEngineColumnCount> kNames = {
-    "id",      "e_name",   "enginetype", "db_type",  "trial",     "e_country", "e_count", "e_freq", "e_index",
-    "e_specific", "e_url", "cgi_url",    "method",   "title",     "url",       "descr",   "cat",    "cat_type",
-    "fname",   "lname",    "company",    "add1",     "add2",      "email",     "city",    "state",  "zip",
-    "country", "phone",    "fax",        "key1",     "username",  "password",  "password2", "confirm", "hidden",
+    "id",         "e_name", "enginetype", "db_type", "trial",    "e_country", "e_count",   "e_freq",  "e_index",
+    "e_specific", "e_url",  "cgi_url",    "method",  "title",    "url",       "descr",     "cat",     "cat_type",
+    "fname",      "lname",  "company",    "add1",    "add2",     "email",     "city",      "state",   "zip",
+    "country",    "phone",  "fax",        "key1",    "username", "password",  "password2", "confirm", "hidden",
 };
 } // namespace
 

@@ -11,7 +11,9 @@
 
 namespace halvora {
 
-EngineTable::EngineTable(std::string path) : m_path(std::move(path)) {}
+EngineTable::EngineTable(std::string path) : m_path(std::move(path))
+{
+}
 
 EngineTable::~EngineTable()
 {
@@ -327,8 +329,7 @@ void EngineTable::RemoveLines(const std::vector<std::size_t>& indexes)
     auto removedBefore = [&](std::size_t line) {
         return static_cast<std::size_t>(std::lower_bound(indexes.begin(), indexes.end(), line) - indexes.begin());
     };
-    const bool cursorErased =
-        m_cursor != kNone && std::binary_search(indexes.begin(), indexes.end(), m_cursor);
+    const bool cursorErased = m_cursor != kNone && std::binary_search(indexes.begin(), indexes.end(), m_cursor);
     const std::size_t cursorLine = m_cursor == kNone ? kNone : m_cursor - removedBefore(m_cursor);
     for (EngineWalker* walker : m_walkers)
         walker->m_index -= removedBefore(walker->m_index);

@@ -126,8 +126,8 @@ private:
 
     std::string m_path;
     EngineTableState m_state = EngineTableState::Closed;
-    std::string m_bytes;                // the file as read; unposted lines point into it
-    std::deque<std::string> m_owned;    // posted lines (a deque keeps their addresses)
+    std::string m_bytes;             // the file as read; unposted lines point into it
+    std::deque<std::string> m_owned; // posted lines (a deque keeps their addresses)
     std::vector<std::string_view> m_lines;
     std::size_t m_width = 0;
     std::string m_filter;
@@ -135,7 +135,7 @@ private:
 
     std::size_t m_cursor = kNone;
     bool m_eof = true;
-    EngineRecord m_buffer;              // the record being edited or inserted
+    EngineRecord m_buffer; // the record being edited or inserted
     std::size_t m_insertBefore = 0;
     EngineRecord m_insertDefaults;
     std::function<void()> m_afterChange;

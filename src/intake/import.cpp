@@ -60,8 +60,8 @@ int ReadNumberOption(const std::string& typed, int fallback, std::string_view na
     long long value = 0;
     if (!text.empty() && ParseDecimal(text, value))
         return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-    note = "\"" + std::string(name) + "\" is " + (text.empty() ? std::string("empty") : "not a number") + ": using "
-        + std::to_string(fallback);
+    note = "\"" + std::string(name) + "\" is " + (text.empty() ? std::string("empty") : "not a number") + ": using " +
+           std::to_string(fallback);
     return fallback;
 }
 
@@ -253,9 +253,8 @@ void SiteImport::ImportPage()
     } else if (m_lists.ProjectListed(DomainFromUrl(m_currentUrl), ProjectFromUrl(m_currentUrl))) {
         m_tree.SetText(entry.status, ExistsLine(reason, m_currentUrl));
     } else if (!addAll) {
-        m_tree.SetText(entry.status,
-                       "Status: <b>" + shown + "</b> <a href=\"add\" value=\"" + EscapeHtml(m_currentUrl)
-                           + "\">Add to projects</a>");
+        m_tree.SetText(entry.status, "Status: <b>" + shown + "</b> <a href=\"add\" value=\"" +
+                                         EscapeHtml(m_currentUrl) + "\">Add to projects</a>");
     } else if (const std::string problem = ProjectProblem(m_currentUrl); !problem.empty()) {
         m_tree.SetText(entry.status, "Status: <b>" + shown + " Failed to add project</b>");
         AddLog(SingleLine(problem));
@@ -274,8 +273,8 @@ void SiteImport::ImportPage()
         if (!url || LinkHost(*url) != host)
             continue;
         const bool duplicate = m_byUrl.count(*url) != 0;
-        if (UrlLevel(*url) <= m_levelsDeep && static_cast<long long>(m_entries.size()) < m_maxPages && !duplicate
-            && url->find('#') == std::string::npos && HasImportExtension(*url, m_extensions))
+        if (UrlLevel(*url) <= m_levelsDeep && static_cast<long long>(m_entries.size()) < m_maxPages && !duplicate &&
+            url->find('#') == std::string::npos && HasImportExtension(*url, m_extensions))
             AddEntry(*url, "Level: ");
     }
     AddLog("Complete");
@@ -368,8 +367,8 @@ void SiteImport::AddEntry(const std::string& url, std::string levelLine)
 
 std::string SiteImport::ExistsLine(const std::string& reason, const std::string& url)
 {
-    return "Status: <b>" + EscapeHtml(reason) + " Project already exists.</b> <a href=\"update\" value=\""
-        + EscapeHtml(url) + "\">Update it?</a>";
+    return "Status: <b>" + EscapeHtml(reason) + " Project already exists.</b> <a href=\"update\" value=\"" +
+           EscapeHtml(url) + "\">Update it?</a>";
 }
 
 IntakeRecord SiteImport::ProjectValues(const std::string& url, const ImportEntry& entry) const

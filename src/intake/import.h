@@ -99,8 +99,8 @@ public:
     // How an import came to its end.
     enum class Outcome {
         Finished, // no entry waits
-        Stopped, // Stop was pressed, or an error stopped it
-        Halted, // the client refused to start a request
+        Stopped,  // Stop was pressed, or an error stopped it
+        Halted,   // the client refused to start a request
     };
 
     // `client` is the import's own client; it must outlive the import. Unexpected failures (a

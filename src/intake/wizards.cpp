@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/wizards.h"
 
-#include "core/message_keys.h"
 #include "core/dialogs.h"
+#include "core/message_keys.h"
 #include "core/messages.h"
-#include "core/text.h"
-#include "store/url.h"
 #include "core/secret.h"
+#include "core/text.h"
 #include "intake/import.h"
 #include "store/project_lists.h"
 #include "store/project_store.h"
+#include "store/url.h"
 
 #include <algorithm>
 
@@ -84,12 +84,11 @@ const std::vector<WizardFieldInfo>& WizardFields()
 const std::vector<std::string>& WizardCategories()
 {
     static const std::vector<std::string> categories = {
-        "Miscellaneous", "Automotive", "Business",   "Communications", "Community",     "Computers",
-        "Consumer",      "Education",  "Employment", "Entertainment",  "Finance",       "Government",
-        "Health",        "Internet",   "Manufacturing", "Media",       "Medical",       "Miscellaneous",
-        "News",          "Opportunities", "Personal", "Politics",      "Publishing",    "Recreation",
-        "Reference",     "Religion",   "Sci-Tech",   "Services",       "Transportation", "Travel",
-        "Web_Stuff",
+        "Miscellaneous",  "Automotive", "Business",      "Communications", "Community",  "Computers",     "Consumer",
+        "Education",      "Employment", "Entertainment", "Finance",        "Government", "Health",        "Internet",
+        "Manufacturing",  "Media",      "Medical",       "Miscellaneous",  "News",       "Opportunities", "Personal",
+        "Politics",       "Publishing", "Recreation",    "Reference",      "Religion",   "Sci-Tech",      "Services",
+        "Transportation", "Travel",     "Web_Stuff",
     };
     return categories;
 }

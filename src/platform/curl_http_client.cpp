@@ -27,15 +27,9 @@ void CurlHttpClient::Deliver(CurlEvent event)
 {
     // Each Deliver... may destroy this client: nothing of it is touched afterwards.
     switch (event.kind) {
-    case CurlEvent::Kind::HeaderEnd:
-        DeliverHeaderEnd(event.statusCode, std::move(event.text));
-        return;
-    case CurlEvent::Kind::DocBegin:
-        DeliverDocBegin();
-        return;
-    case CurlEvent::Kind::DocData:
-        DeliverDocData(event.text);
-        return;
+    case CurlEvent::Kind::HeaderEnd: DeliverHeaderEnd(event.statusCode, std::move(event.text)); return;
+    case CurlEvent::Kind::DocBegin: DeliverDocBegin(); return;
+    case CurlEvent::Kind::DocData: DeliverDocData(event.text); return;
     case CurlEvent::Kind::Done:
         m_transfer = 0;
         m_aborting = false;

@@ -23,21 +23,14 @@ void GlobalInit()
 HttpFailure FailureOf(CURLcode code)
 {
     switch (code) {
-    case CURLE_OK:
-        return HttpFailure::None;
+    case CURLE_OK: return HttpFailure::None;
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return HttpFailure::NameLookup;
-    case CURLE_COULDNT_CONNECT:
-        return HttpFailure::Connect;
-    case CURLE_OPERATION_TIMEDOUT:
-        return HttpFailure::TimedOut;
-    case CURLE_GOT_NOTHING:
-        return HttpFailure::NoReply;
-    case CURLE_TOO_MANY_REDIRECTS:
-        return HttpFailure::TooManyRedirects;
-    default:
-        return HttpFailure::Other;
+    case CURLE_COULDNT_RESOLVE_PROXY: return HttpFailure::NameLookup;
+    case CURLE_COULDNT_CONNECT: return HttpFailure::Connect;
+    case CURLE_OPERATION_TIMEDOUT: return HttpFailure::TimedOut;
+    case CURLE_GOT_NOTHING: return HttpFailure::NoReply;
+    case CURLE_TOO_MANY_REDIRECTS: return HttpFailure::TooManyRedirects;
+    default: return HttpFailure::Other;
     }
 }
 

@@ -48,8 +48,8 @@ std::string FillHead(std::string_view head, const HeadValues& values)
     return ReplaceAll(text, "$webcat", EscapeHtml(values.webcat));
 }
 
-std::string BuildReportText(
-    const ReportTemplate& parts, const HeadValues& head, const std::vector<ReportRow>& rows, bool bands)
+std::string BuildReportText(const ReportTemplate& parts, const HeadValues& head, const std::vector<ReportRow>& rows,
+                            bool bands)
 {
     std::string text = FillHead(parts.head, head);
     if (parts.hasBand)
@@ -81,18 +81,18 @@ HeadValues ReportHeadValues(const EntryLines& entry, const ReportOptions& option
 }
 
 std::string ReportPath(const ProjectStore& store, std::string_view domain, std::string_view projectFile,
-    const DateTexts& dates, const Date& day)
+                       const DateTexts& dates, const Date& day)
 {
     return store.ProjectFolder(domain) + "/" + std::string(projectFile) + dates.FileDate(day) + ".htm";
 }
 
 void GenerateReport(const std::string& reportPath, const ReportOptions& options, const EntryLines& entry,
-    const std::vector<ReportRow>& rows, const ProjectRecord& project)
+                    const std::vector<ReportRow>& rows, const ProjectRecord& project)
 {
     const std::optional<ReportTemplate> parts = ReadReportTemplate(options.templateFile);
     if (!parts)
-        throw PlatformError(
-            "Cannot read the report template \"" + options.templateFile + "\"; the report was not written.");
+        throw PlatformError("Cannot read the report template \"" + options.templateFile +
+                            "\"; the report was not written.");
     const std::string text = BuildReportText(*parts, ReportHeadValues(entry, options, project), rows, options.bands);
     WriteFileAtomic(reportPath, WithCrLf(text));
 }

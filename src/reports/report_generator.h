@@ -64,8 +64,8 @@ std::string FillBand(std::string_view band, const ReportRow& row, std::size_t in
 std::string FillHead(std::string_view head, const HeadValues& values);
 
 // Head + one filled band per row + tail; the tail is left as it is.
-std::string BuildReportText(
-    const ReportTemplate& parts, const HeadValues& head, const std::vector<ReportRow>& rows, bool bands);
+std::string BuildReportText(const ReportTemplate& parts, const HeadValues& head, const std::vector<ReportRow>& rows,
+                            bool bands);
 
 // The head values of a finished entry of a project.
 HeadValues ReportHeadValues(const EntryLines& entry, const ReportOptions& options, const ProjectRecord& project);
@@ -73,12 +73,12 @@ HeadValues ReportHeadValues(const EntryLines& entry, const ReportOptions& option
 // Where the report of a project submitted on `day` goes: the project folder, the project file
 // name, the short date text without its "/" characters, ".htm".
 std::string ReportPath(const ProjectStore& store, std::string_view domain, std::string_view projectFile,
-    const DateTexts& dates, const Date& day);
+                       const DateTexts& dates, const Date& day);
 
 // Writes the report of a finished entry to `reportPath` from the template named by the options.
 // Throws PlatformError when the template cannot be read (nothing is written then) or the report
 // cannot be written.
 void GenerateReport(const std::string& reportPath, const ReportOptions& options, const EntryLines& entry,
-    const std::vector<ReportRow>& rows, const ProjectRecord& project);
+                    const std::vector<ReportRow>& rows, const ProjectRecord& project);
 
 } // namespace halvora

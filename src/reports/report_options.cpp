@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/report_options.h"
 
-#include "core/message_keys.h"
 #include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
+#include "core/message_keys.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "reports/report_preview.h"
@@ -45,14 +45,14 @@ TemplateChoice TemplateFileChoice(const std::string& appDir)
     TemplateChoice choice;
     choice.title = MessageText(msg::kTemplateFileType);
     choice.filter = "*.htm *.html (*.htm *.html);;*.shtm *.shtml (*.shtm *.shtml);;*.asp (*.asp);;"
-                    "*.php *.php3 (*.php *.php3);;*.cfm (*.cfm);;"
-        + MessageText(msg::kAllFilesType) + " (*)";
+                    "*.php *.php3 (*.php *.php3);;*.cfm (*.cfm);;" +
+                    MessageText(msg::kAllFilesType) + " (*)";
     choice.startFolder = AppPath(appDir, paths::kDomainsFolder);
     return choice;
 }
 
-ReportOptionsEditor::ReportOptionsEditor(
-    Settings& settings, std::string appDir, Dialogs& dialogs, const Clock& clock, const DateTexts& dates)
+ReportOptionsEditor::ReportOptionsEditor(Settings& settings, std::string appDir, Dialogs& dialogs, const Clock& clock,
+                                         const DateTexts& dates)
     : m_settings(settings), m_appDir(std::move(appDir)), m_dialogs(dialogs), m_clock(clock), m_dates(dates)
 {
     m_options.templateFile = m_settings.DefaultTemplateFile();

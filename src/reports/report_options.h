@@ -42,8 +42,8 @@ TemplateChoice TemplateFileChoice(const std::string& appDir);
 // "Save  Properties", saving, the template choice and the preview.
 class ReportOptionsEditor final {
 public:
-    ReportOptionsEditor(
-        Settings& settings, std::string appDir, Dialogs& dialogs, const Clock& clock, const DateTexts& dates);
+    ReportOptionsEditor(Settings& settings, std::string appDir, Dialogs& dialogs, const Clock& clock,
+                        const DateTexts& dates);
 
     // Fills the options from the settings file (start-up); "Save  Properties" is disabled.
     void Load();

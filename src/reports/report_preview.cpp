@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reports/report_preview.h"
 
-#include "core/message_keys.h"
 #include "core/app_paths.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/files.h"
+#include "core/message_keys.h"
 #include "core/messages.h"
 #include "reports/report_generator.h"
 
@@ -34,13 +34,13 @@ std::string BuildPreviewText(const ReportTemplate& parts, const ReportOptions& o
     rows.reserve(kPreviewRows);
     const std::string engine = MessageText(msg::kPreviewEngine);
     for (std::size_t i = 0; i < kPreviewRows; ++i)
-        rows.push_back(
-            {engine + std::to_string(i), "", MessageText(msg::kOk), std::string(dateTime), MessageText(msg::kPreviewEngineType), "1"});
+        rows.push_back({engine + std::to_string(i), "", MessageText(msg::kOk), std::string(dateTime),
+                        MessageText(msg::kPreviewEngineType), "1"});
     return BuildReportText(parts, head, rows, options.bands);
 }
 
-std::string BuildPreview(
-    const std::string& appDir, const ReportOptions& options, std::string_view dateTime, Dialogs& dialogs)
+std::string BuildPreview(const std::string& appDir, const ReportOptions& options, std::string_view dateTime,
+                         Dialogs& dialogs)
 {
     const std::optional<ReportTemplate> parts = ReadReportTemplate(options.templateFile);
     if (!parts)

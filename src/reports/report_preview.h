@@ -22,7 +22,7 @@ std::string BuildPreviewText(const ReportTemplate& parts, const ReportOptions& o
 // `appDir` (replacing it) and opens it with the desktop. Returns the file's path. Throws
 // PlatformError when the template cannot be read (nothing is written then) or the file cannot be
 // written.
-std::string BuildPreview(
-    const std::string& appDir, const ReportOptions& options, std::string_view dateTime, Dialogs& dialogs);
+std::string BuildPreview(const std::string& appDir, const ReportOptions& options, std::string_view dateTime,
+                         Dialogs& dialogs);
 
 } // namespace halvora

@@ -64,8 +64,8 @@ const std::vector<EditorOptionInfo>& EditorOptions()
 const EditorFieldInfo& InfoOf(EditorField field)
 {
     const auto& fields = EditorFields();
-    const auto found =
-        std::find_if(fields.begin(), fields.end(), [field](const EditorFieldInfo& info) { return info.field == field; });
+    const auto found = std::find_if(fields.begin(), fields.end(),
+                                    [field](const EditorFieldInfo& info) { return info.field == field; });
     if (found == fields.end())
         throw std::logic_error("unknown editor field");
     return *found;
@@ -147,11 +147,11 @@ void SetOptionValue(ProjectRecord& record, EditorOption option, bool value)
 const std::vector<std::string>& EditorCategories()
 {
     static const std::vector<std::string> categories = {
-        "Automotive", "Business",  "Communications", "Community",  "Computers",      "Consumer",
-        "Education",  "Employment", "Entertainment", "Finance",    "Government",     "Health",
-        "Internet",   "Manufacturing", "Media",      "Medical",    "Miscellaneous",  "News",
-        "Opportunities", "Personal", "Politics",     "Publishing", "Recreation",     "Reference",
-        "Religion",   "Sci-Tech",  "Services",       "Transportation", "Travel",     "Web_Stuff",
+        "Automotive",    "Business",      "Communications", "Community",      "Computers",     "Consumer",
+        "Education",     "Employment",    "Entertainment",  "Finance",        "Government",    "Health",
+        "Internet",      "Manufacturing", "Media",          "Medical",        "Miscellaneous", "News",
+        "Opportunities", "Personal",      "Politics",       "Publishing",     "Recreation",    "Reference",
+        "Religion",      "Sci-Tech",      "Services",       "Transportation", "Travel",        "Web_Stuff",
     };
     return categories;
 }
@@ -203,8 +203,8 @@ bool WriteEditorField(ProjectStore& store, std::string_view domain, std::string_
     return store.WriteProjectField(domain, projectFile, projectFile, value, InfoOf(field).key);
 }
 
-bool WriteEditorOption(ProjectStore& store, std::string_view domain, std::string_view projectFile,
-                       EditorOption option, bool checked)
+bool WriteEditorOption(ProjectStore& store, std::string_view domain, std::string_view projectFile, EditorOption option,
+                       bool checked)
 {
     return store.WriteProjectField(domain, projectFile, projectFile, checked ? kProjectTrue : kProjectFalse,
                                    KeyOf(option));

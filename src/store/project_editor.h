@@ -96,7 +96,7 @@ inline constexpr int kCounterOffset = 65;
 bool WriteEditorField(ProjectStore& store, std::string_view domain, std::string_view projectFile, EditorField field,
                       std::string_view text);
 // Writes an option as "-1" (checked) or "0".
-bool WriteEditorOption(ProjectStore& store, std::string_view domain, std::string_view projectFile,
-                       EditorOption option, bool checked);
+bool WriteEditorOption(ProjectStore& store, std::string_view domain, std::string_view projectFile, EditorOption option,
+                       bool checked);
 
 } // namespace halvora

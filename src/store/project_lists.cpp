@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/project_lists.h"
 
-#include "core/message_keys.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
+#include "core/message_keys.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "store/deletion.h"
@@ -14,7 +14,9 @@
 
 namespace halvora {
 
-ProjectLists::ProjectLists(ProjectStore& store, Dialogs& dialogs) : m_store(store), m_dialogs(dialogs) {}
+ProjectLists::ProjectLists(ProjectStore& store, Dialogs& dialogs) : m_store(store), m_dialogs(dialogs)
+{
+}
 
 void ProjectLists::Load()
 {
@@ -26,9 +28,8 @@ void ProjectLists::Load()
 
 void ProjectLists::SortNames(std::vector<std::string>& names)
 {
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return AsciiLower(a) < AsciiLower(b);
-    });
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return AsciiLower(a) < AsciiLower(b); });
 }
 
 void ProjectLists::SelectDomain(int index)
@@ -309,7 +310,6 @@ void ProjectLists::DeleteAllDomains()
         DeleteSelectedDomain(false);
     }
 }
-
 
 std::vector<std::string> ProjectLists::CheckedProjects() const
 {

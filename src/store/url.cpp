@@ -129,7 +129,8 @@ std::string CheckDomainName(std::string_view domain, std::string_view appDir)
 {
     if (std::string problem = CheckFileNamePart(domain, "domain", false); !problem.empty())
         return problem;
-    const std::string listFile = AppPath(appDir, std::string(paths::kDomainsFolder) + "\\" + std::string(domain) + ".zro");
+    const std::string listFile =
+        AppPath(appDir, std::string(paths::kDomainsFolder) + "\\" + std::string(domain) + ".zro");
     const std::string folder = AppPath(appDir, std::string(paths::kProjectsFolder) + "\\" + std::string(domain));
     if (listFile.size() > kMaxPath || folder.size() > kMaxPath)
         return "The domain name \"" + std::string(domain) + "\" makes a file path longer than 255 characters.";
@@ -141,8 +142,8 @@ std::string CheckProjectName(std::string_view domain, std::string_view projectNa
     const std::string fileName = ProjectFileName(projectName);
     if (std::string problem = CheckFileNamePart(fileName, "project", true); !problem.empty())
         return problem;
-    const std::string history = AppPath(appDir, std::string(paths::kProjectsFolder) + "\\" + std::string(domain) +
-                                                    "\\" + fileName + ".hst");
+    const std::string history =
+        AppPath(appDir, std::string(paths::kProjectsFolder) + "\\" + std::string(domain) + "\\" + fileName + ".hst");
     if (history.size() > kMaxPath)
         return "The project name \"" + std::string(projectName) + "\" makes a file path longer than 255 characters.";
     return {};

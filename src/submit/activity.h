@@ -24,11 +24,11 @@ enum class ActivityIcon : int {
 
 // One row of the engine activity list: one selected target record of the entry being submitted.
 struct ActivityRow {
-    std::string engineName; // `e_name`
-    std::string url;        // `e_url`, the target's home page
-    std::string result;     // empty while sending, then the judgement or "Skipped"
-    std::string dateTime;   // short date and long time when the row was added
-    std::string type;       // `enginetype`
+    std::string engineName;  // `e_name`
+    std::string url;         // `e_url`, the target's home page
+    std::string result;      // empty while sending, then the judgement or "Skipped"
+    std::string dateTime;    // short date and long time when the row was added
+    std::string type;        // `enginetype`
     long long pageCount = 1; // `e_count`, unseen
     TimeOfDay added;         // the time of day the row was added, unseen
     ActivityIcon icon = ActivityIcon::None;

@@ -3,10 +3,10 @@
 
 #include "store/deletion.h"
 
-#include "core/message_keys.h"
 #include "core/app_paths.h"
 #include "core/errors.h"
 #include "core/files.h"
+#include "core/message_keys.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "reports/report_template.h"
@@ -56,8 +56,8 @@ std::vector<std::string> SplitCsvLine(std::string_view line)
             pos = comma;
         } else {
             const std::size_t comma = line.find(',', pos);
-            cell
-                = std::string(line.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
+            cell =
+                std::string(line.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos));
             pos = comma;
         }
         cells.push_back(std::move(cell));
@@ -99,8 +99,8 @@ std::string HistoryLine(std::string_view date, bool scheduled, const std::option
     std::string report = reportPath ? ReportLink(*reportPath) : MessageText(msg::kNo);
     if (report.find(',') != std::string::npos)
         report = "\"" + ReplaceAll(report, "\"", "\"\"") + "\"";
-    return std::string(date) + "," + MessageText(scheduled ? msg::kYes : msg::kNo) + "," + MessageText(msg::kHistoryCompleted) + "," + report
-        + ",";
+    return std::string(date) + "," + MessageText(scheduled ? msg::kYes : msg::kNo) + "," +
+           MessageText(msg::kHistoryCompleted) + "," + report + ",";
 }
 
 void AppendHistoryLine(const std::string& historyPath, const std::string& templatePath, std::string_view line)
@@ -123,8 +123,7 @@ void DeleteHistoryFiles(const std::string& historyPath, std::string_view appDir,
     DeleteFile(historyPath);
 }
 
-HistoryView::HistoryView(const ProjectStore& store)
-    : m_store(store)
+HistoryView::HistoryView(const ProjectStore& store) : m_store(store)
 {
 }
 

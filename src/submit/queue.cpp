@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "submit/queue.h"
 
-#include "core/message_keys.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/ini_file.h"
+#include "core/message_keys.h"
 #include "core/messages.h"
 #include "engines/engine_database.h"
 #include "store/project_record.h"
@@ -60,7 +60,9 @@ long long PageTotal(const QueueOptions& options, const EngineCounts& main, const
     return figures(main) + (options.custom ? figures(custom) : 0);
 }
 
-SubmissionQueue::SubmissionQueue(Services services) : m_services(services) {}
+SubmissionQueue::SubmissionQueue(Services services) : m_services(services)
+{
+}
 
 std::string SubmissionQueue::TopLine(std::string_view domain, std::string_view project)
 {

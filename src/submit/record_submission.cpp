@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "submit/record_submission.h"
 
-#include "core/message_keys.h"
 #include "core/app_paths.h"
 #include "core/clock.h"
 #include "core/date_texts.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
+#include "core/message_keys.h"
 #include "core/messages.h"
 #include "store/project_record.h"
 #include "store/project_store.h"
@@ -17,8 +17,14 @@ namespace halvora {
 
 EntryLines ToEntryLines(const QueueEntryLines& entry)
 {
-    return {entry.domain + " [" + entry.project + "]", entry.status, entry.targets, entry.total, entry.ok,
-            entry.failed, entry.timeout, entry.report};
+    return {entry.domain + " [" + entry.project + "]",
+            entry.status,
+            entry.targets,
+            entry.total,
+            entry.ok,
+            entry.failed,
+            entry.timeout,
+            entry.report};
 }
 
 std::vector<ReportRow> ToReportRows(const std::vector<ActivityRow>& rows)
@@ -40,7 +46,7 @@ std::optional<EntryProject> ParseTopLine(std::string_view top)
 }
 
 RecordResult RecordSubmission(const EntryLines& entry, const std::vector<ReportRow>& rows, bool scheduledRunActive,
-    const RecordContext& context)
+                              const RecordContext& context)
 {
     RecordResult result;
     const std::optional<EntryProject> names = ParseTopLine(entry.top);
@@ -72,8 +78,8 @@ RecordResult RecordSubmission(const EntryLines& entry, const std::vector<ReportR
     const std::string todayText = context.dates.FormatDate(today);
     try {
         AppendHistoryLine(context.store.HistoryFilePath(domain, projectFile),
-            AppPath(context.store.AppDir(), paths::kDefaultHistory),
-            HistoryLine(todayText, scheduledRunActive, result.reportPath));
+                          AppPath(context.store.AppDir(), paths::kDefaultHistory),
+                          HistoryLine(todayText, scheduledRunActive, result.reportPath));
         result.historyWritten = true;
     } catch (const PlatformError& error) {
         context.dialogs.ShowError(error.what());

@@ -61,6 +61,6 @@ struct RecordResult {
 // cannot be written is told through Dialogs::ShowError and the remaining steps still run, so the
 // run can go on with its next entry; nothing is thrown.
 RecordResult RecordSubmission(const EntryLines& entry, const std::vector<ReportRow>& rows, bool scheduledRunActive,
-    const RecordContext& context);
+                              const RecordContext& context);
 
 } // namespace halvora

@@ -35,7 +35,7 @@ struct RequestVerdict {
 
 // The queue entry as the builder needs it.
 struct RequestEntry {
-    std::string_view targets;     // the entry's "Submits to: ..." line
+    std::string_view targets; // the entry's "Submits to: ..." line
     std::string_view domain;
     std::string_view projectFile; // ProjectFileName of the project's name
 };

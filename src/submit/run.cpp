@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "submit/run.h"
 
-#include "core/message_keys.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
+#include "core/message_keys.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "engines/engine_database.h"
@@ -298,8 +298,7 @@ void SubmissionRun::SendRequest(const std::shared_ptr<EntryProgress>& entry, std
     const HttpStartResult result = spec.method == HttpMethod::Post ? started.Post() : started.Get();
     if (!result) {
         m_inFlight.pop_back();
-        Tally(*entry, generation, row, 0, result.reason.empty() ? std::string(kNotStarted) : result.reason,
-              pageCount);
+        Tally(*entry, generation, row, 0, result.reason.empty() ? std::string(kNotStarted) : result.reason, pageCount);
         return;
     }
     NotifyChanged();
@@ -362,11 +361,13 @@ void SubmissionRun::Tally(EntryProgress& entry, std::uint64_t generation, std::s
     } else if (status == kTimeoutStatus) {
         icon = ActivityIcon::Timeout;
         entry.tallies.timeout += pageCount;
-        m_queue.SetLine(node, QueueLine::Timeout, Message(msg::kTimeoutTally) + " " + std::to_string(entry.tallies.timeout));
+        m_queue.SetLine(node, QueueLine::Timeout,
+                        Message(msg::kTimeoutTally) + " " + std::to_string(entry.tallies.timeout));
     } else {
         icon = ActivityIcon::Failed;
         entry.tallies.failed += pageCount;
-        m_queue.SetLine(node, QueueLine::Failed, Message(msg::kFailedTally) + " " + std::to_string(entry.tallies.failed));
+        m_queue.SetLine(node, QueueLine::Failed,
+                        Message(msg::kFailedTally) + " " + std::to_string(entry.tallies.failed));
     }
     if (status == 0 && result.empty())
         result = Message(msg::kCouldNotResolve);

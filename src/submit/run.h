@@ -157,7 +157,7 @@ private:
     EngineWalker m_mainWalker;
     EngineWalker m_customWalker;
 
-    std::shared_ptr<EntryProgress> m_current; // the entry being submitted, while there is one
+    std::shared_ptr<EntryProgress> m_current;         // the entry being submitted, while there is one
     std::vector<std::unique_ptr<Request>> m_inFlight; // in sending order
     std::uint64_t m_nextRequestId = 1;
     bool m_scheduledRunActive = false;

@@ -32,11 +32,11 @@ void SubmissionService::AddCheckedProjects(std::string_view domain, const std::v
     m_queue.AddCheckedProjects(domain, checked);
 }
 
-void SubmissionService::RecordEntry(const QueueEntryLines& entry, const std::vector<ActivityRow>& rows,
-                                    bool scheduled)
+void SubmissionService::RecordEntry(const QueueEntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduled)
 {
-    const RecordContext context{m_services.store,  m_services.clock,   m_services.dates,     m_services.dialogs,
-                                m_services.reports.Options(), &m_services.history, m_rebuildScheduledList};
+    const RecordContext context{
+        m_services.store,    m_services.clock,      m_services.dates, m_services.dialogs, m_services.reports.Options(),
+        &m_services.history, m_rebuildScheduledList};
     RecordSubmission(ToEntryLines(entry), ToReportRows(rows), scheduled, context);
     m_entryRecorded.Emit(entry, m_run.CurrentTallies(), scheduled);
 }

@@ -52,34 +52,24 @@ constexpr std::array<EngineFilter, 4> kFilters = {EngineFilter::AllTypes, Engine
 QString NavigatorGlyph(NavigatorButton button)
 {
     switch (button) {
-    case NavigatorButton::First:
-        return QStringLiteral("|\u25C0");
-    case NavigatorButton::Prior:
-        return QStringLiteral("\u25C0");
-    case NavigatorButton::Next:
-        return QStringLiteral("\u25B6");
-    case NavigatorButton::Last:
-        return QStringLiteral("\u25B6|");
-    case NavigatorButton::Insert:
-        return QStringLiteral("+");
-    case NavigatorButton::Delete:
-        return QStringLiteral("\u2212");
-    case NavigatorButton::Edit:
-        return QStringLiteral("\u25B2");
-    case NavigatorButton::Post:
-        return QStringLiteral("\u2713");
-    case NavigatorButton::Cancel:
-        return QStringLiteral("\u2717");
-    case NavigatorButton::Refresh:
-        break;
+    case NavigatorButton::First: return QStringLiteral("|\u25C0");
+    case NavigatorButton::Prior: return QStringLiteral("\u25C0");
+    case NavigatorButton::Next: return QStringLiteral("\u25B6");
+    case NavigatorButton::Last: return QStringLiteral("\u25B6|");
+    case NavigatorButton::Insert: return QStringLiteral("+");
+    case NavigatorButton::Delete: return QStringLiteral("\u2212");
+    case NavigatorButton::Edit: return QStringLiteral("\u25B2");
+    case NavigatorButton::Post: return QStringLiteral("\u2713");
+    case NavigatorButton::Cancel: return QStringLiteral("\u2717");
+    case NavigatorButton::Refresh: break;
     }
     return QStringLiteral("\u21BB");
 }
 
 QString NavigatorName(NavigatorButton button)
 {
-    static const char* const names[] = {"NavFirst", "NavPrior", "NavNext",   "NavLast",   "NavInsert",
-                                        "NavDelete", "NavEdit", "NavPost",   "NavCancel", "NavRefresh"};
+    static const char* const names[] = {"NavFirst",  "NavPrior", "NavNext", "NavLast",   "NavInsert",
+                                        "NavDelete", "NavEdit",  "NavPost", "NavCancel", "NavRefresh"};
     return QString::fromLatin1(names[static_cast<std::size_t>(button)]);
 }
 

@@ -64,10 +64,10 @@ private:
     Dialogs& m_dialogs;
     bool m_loading = false;
 
-    std::array<QRadioButton*, 4> m_filters {};
-    std::array<QLCDNumber*, 5> m_counts {};
+    std::array<QRadioButton*, 4> m_filters{};
+    std::array<QLCDNumber*, 5> m_counts{};
     std::vector<Item> m_items;
-    std::array<QToolButton*, kNavigatorButtonCount> m_navigator {};
+    std::array<QToolButton*, kNavigatorButtonCount> m_navigator{};
 };
 
 } // namespace halvora

@@ -36,8 +36,8 @@ void HistoryGrid::Reload()
     QStringList heading;
     for (int i = 0; i < columnCount(); ++i)
         heading << (static_cast<std::size_t>(i) < table.heading.size()
-                ? FromBytes(table.heading[static_cast<std::size_t>(i)])
-                : QString());
+                        ? FromBytes(table.heading[static_cast<std::size_t>(i)])
+                        : QString());
     setHorizontalHeaderLabels(heading);
     setRowCount(static_cast<int>(table.rows.size()));
     for (int row = 0; row < rowCount(); ++row) {

@@ -5,8 +5,8 @@
 #include "core/messages.h"
 #include "intake/import.h"
 #include "ui/html_tree_view.h"
-#include "ui/text_codec.h"
 #include "ui/led_display.h"
+#include "ui/text_codec.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/main_window.h"
 
-#include "core/message_keys.h"
 #include "core/app_paths.h"
 #include "core/errors.h"
-#include "core/product.h"
+#include "core/message_keys.h"
 #include "core/messages.h"
+#include "core/product.h"
 #include "ui/captions.h"
+#include "ui/led_display.h"
 #include "ui/message_dialog.h"
 #include "ui/qt_dialogs.h"
 #include "ui/tab_strip.h"
 #include "ui/text_codec.h"
-#include "ui/led_display.h"
 #include "workspace/workspace.h"
 
 #include <QAction>
@@ -105,7 +105,7 @@ void TForm1::BuildTabStrip(QWidget* parent)
     auto* strip = new QWidget(parent);
     strip->setObjectName(QStringLiteral("TabGroup"));
     strip->setFixedHeight(22);
-    static constexpr std::pair<int, int> geometry[] = {{0, 70},    {70, 60},  {130, 70}, {200, 80},
+    static constexpr std::pair<int, int> geometry[] = {{0, 70},   {70, 60},  {130, 70}, {200, 80},
                                                        {280, 78}, {358, 67}, {425, 76}};
     for (int i = 0; i < kTabCount; ++i) {
         const Tab tab = static_cast<Tab>(i);
@@ -391,7 +391,8 @@ void TForm1::SelectTab(Tab tab)
     std::array<QPixmap, kTabCount> pictures;
     for (int i = 0; i < kTabCount; ++i)
         if (!looks[static_cast<std::size_t>(i)].picture.empty())
-            pictures[static_cast<std::size_t>(i)] = LoadPicture(m_workspace, looks[static_cast<std::size_t>(i)].picture);
+            pictures[static_cast<std::size_t>(i)] =
+                LoadPicture(m_workspace, looks[static_cast<std::size_t>(i)].picture);
     for (int i = 0; i < kTabCount; ++i) {
         TabPanel* panel = m_tabs[static_cast<std::size_t>(i)];
         const TabLook& look = looks[static_cast<std::size_t>(i)];
@@ -531,10 +532,10 @@ void TForm1::ApplyCaptions()
     for (int i = 0; i < 3; ++i)
         SetPanelCaptionFromKey(this, QStringLiteral("SubmitBar"), i, submitPanels[i]);
     static constexpr std::pair<const char*, const char*> fixed[] = {
-        {"GroupBox6", "64"}, {"addprojects", "65"}, {"StartSch", "66"},  {"StopSch", "67"},  {"GroupBox7", "70"},
-        {"ClearLog", "71"},  {"GroupBox8", "72"},   {"GroupBox5", "74"}, {"pausesub", "77"}, {"resetsub", "78"},
-        {"startsub", "79"},  {"stopsub", "80"},     {"schedule", "81"},  {"GroupBox4", "86"}, {"GroupBox3", "87"},
-        {"GroupBox1", "94"},
+        {"GroupBox6", "64"}, {"addprojects", "65"}, {"StartSch", "66"},  {"StopSch", "67"},
+        {"GroupBox7", "70"}, {"ClearLog", "71"},    {"GroupBox8", "72"}, {"GroupBox5", "74"},
+        {"pausesub", "77"},  {"resetsub", "78"},    {"startsub", "79"},  {"stopsub", "80"},
+        {"schedule", "81"},  {"GroupBox4", "86"},   {"GroupBox3", "87"}, {"GroupBox1", "94"},
     };
     for (const auto& [control, key] : fixed)
         SetCaptionFromKey(this, QString::fromLatin1(control), key);

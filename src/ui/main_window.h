@@ -96,15 +96,15 @@ private:
     TDialog97& m_dialog;
     QtDialogs& m_dialogs;
 
-    std::array<TabPanel*, kTabCount> m_tabs {};
+    std::array<TabPanel*, kTabCount> m_tabs{};
     QWidget* m_panel3 = nullptr;
     QListWidget* m_domainList = nullptr;
     QListWidget* m_sesList = nullptr;
     QLCDNumber* m_domainCount = nullptr;
     QLCDNumber* m_projectCount = nullptr;
     QStackedWidget* m_notebook = nullptr;
-    std::array<QWidget*, kPageCount> m_pages {};
-    std::array<QToolBox*, kPageCount> m_stacks {};
+    std::array<QWidget*, kPageCount> m_pages{};
+    std::array<QToolBox*, kPageCount> m_stacks{};
     QToolBox* m_doorwayBuilder = nullptr;
     QLabel* m_splash = nullptr;
     std::map<QString, QAction*> m_actions;

@@ -47,9 +47,9 @@ struct ButtonSpec {
 };
 
 constexpr ButtonSpec kButtons[] = {
-    {ButtonYes, "cmdYes", "&Yes"},       {ButtonNo, "cmdNo", "&No"},           {ButtonOk, "cmdOk", "&Ok"},
-    {ButtonCancel, "cmdCancel", "Cancel"}, {ButtonAbort, "cmdAbort", "&Abort"}, {ButtonRetry, "cmdRetry", "&Retry"},
-    {ButtonIgnore, "cmdIgnore", "&Ignore"}, {ButtonAll, "cmdAll", "&All"},      {ButtonHelp, "cmdHelp", "&Help"},
+    {ButtonYes, "cmdYes", "&Yes"},          {ButtonNo, "cmdNo", "&No"},          {ButtonOk, "cmdOk", "&Ok"},
+    {ButtonCancel, "cmdCancel", "Cancel"},  {ButtonAbort, "cmdAbort", "&Abort"}, {ButtonRetry, "cmdRetry", "&Retry"},
+    {ButtonIgnore, "cmdIgnore", "&Ignore"}, {ButtonAll, "cmdAll", "&All"},       {ButtonHelp, "cmdHelp", "&Help"},
 };
 
 } // namespace
@@ -66,8 +66,7 @@ TfrmDialog97::TfrmDialog97(QWidget* parent) : QDialog(parent)
     resize(241, 121);
 
     static constexpr QStyle::StandardPixmap icons[] = {QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical,
-                                                       QStyle::SP_MessageBoxInformation,
-                                                       QStyle::SP_MessageBoxQuestion};
+                                                       QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxQuestion};
     static constexpr const char* names[] = {"WarningImage", "ErrorImage", "InfoImage", "ConfirmImage"};
     for (int i = 0; i < 4; ++i) {
         m_pictures[i] = new QLabel(this);
@@ -189,7 +188,8 @@ int TDialog97::Execute(const QString& message, DialogType type, DialogButtons bu
             m_help(helpContext);
     });
     if (auto hook = std::exchange(NextShowHook(), nullptr))
-        QMetaObject::invokeMethod(&window, [hook, &window] { hook(window); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &window, [hook, &window] { hook(window); }, Qt::QueuedConnection);
     window.exec();
     const int result = window.Result();
 

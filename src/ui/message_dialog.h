@@ -36,7 +36,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QLabel* m_pictures[4] {};
+    QLabel* m_pictures[4]{};
     QLabel* m_label = nullptr;
     std::vector<std::pair<DialogButton, QPushButton*>> m_buttons;
     int m_result = ResultCancel;

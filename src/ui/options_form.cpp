@@ -84,11 +84,11 @@ TOptionsForm::TOptionsForm(ConnectionOptions& options, QWidget* parent) : QDialo
     apply1->setObjectName(QStringLiteral("Button1"));
     auto* timeoutsLayout = new QVBoxLayout(timeoutsPage);
     timeoutsLayout->addLayout(timeoutsForm);
-    timeoutsLayout->addWidget(
-        MakeTip(tr("Timeouts and port settings are only for the Auto submissions and Scheduler.<br>If you are getting a "
-                   "high number of failed or timeouts durring a submission try decreasing your ports and or increasing "
-                   "your timeout setting untill you reach the maximum success rate."),
-                timeoutsPage));
+    timeoutsLayout->addWidget(MakeTip(
+        tr("Timeouts and port settings are only for the Auto submissions and Scheduler.<br>If you are getting a "
+           "high number of failed or timeouts durring a submission try decreasing your ports and or increasing "
+           "your timeout setting untill you reach the maximum success rate."),
+        timeoutsPage));
     timeoutsLayout->addStretch();
     timeoutsLayout->addWidget(apply1, 0, Qt::AlignRight);
     m_panels->addTab(timeoutsPage, tr("Timeouts Ports"));

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/project_page.h"
 
-#include "core/message_keys.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
+#include "core/message_keys.h"
 #include "core/messages.h"
 #include "ui/edit_helpers.h"
+#include "ui/led_display.h"
 #include "ui/main_window.h"
 #include "ui/text_codec.h"
-#include "ui/led_display.h"
 #include "workspace/workspace.h"
 
 #include <QCheckBox>
@@ -288,8 +288,8 @@ void ProjectPage::ShowCounter(EditorField field, const CounterState& state)
     led->display(state.value);
     led->setProperty("red", state.red);
     const QString colour = state.red ? QStringLiteral("rgb(255, 0, 0)") : QStringLiteral("rgb(0, 255, 0)");
-    led->setStyleSheet(QStringLiteral("QLCDNumber { color: %1; background-color: black; border: 2px solid %1; }")
-                           .arg(colour));
+    led->setStyleSheet(
+        QStringLiteral("QLCDNumber { color: %1; background-color: black; border: 2px solid %1; }").arg(colour));
 }
 
 bool ProjectPage::eventFilter(QObject* watched, QEvent* event)

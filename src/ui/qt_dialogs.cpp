@@ -62,7 +62,8 @@ std::optional<std::string> QtDialogs::ChooseOpenFile(const std::string& title, c
         FileNames().pop_front();
         return name;
     }
-    const QString chosen = QFileDialog::getOpenFileName(m_parent, FromBytes(title), FromBytes(startPath), FromBytes(filter));
+    const QString chosen =
+        QFileDialog::getOpenFileName(m_parent, FromBytes(title), FromBytes(startPath), FromBytes(filter));
     if (chosen.isEmpty())
         return std::nullopt;
     return ToBytes(chosen);
@@ -76,7 +77,8 @@ std::optional<std::string> QtDialogs::ChooseSaveFile(const std::string& title, c
         FileNames().pop_front();
         return name;
     }
-    const QString chosen = QFileDialog::getSaveFileName(m_parent, FromBytes(title), FromBytes(startPath), FromBytes(filter));
+    const QString chosen =
+        QFileDialog::getSaveFileName(m_parent, FromBytes(title), FromBytes(startPath), FromBytes(filter));
     if (chosen.isEmpty())
         return std::nullopt;
     return ToBytes(chosen);

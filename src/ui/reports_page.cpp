@@ -29,8 +29,7 @@ QSpinBox* MakeSpin(const char* name, QWidget* parent)
 }
 } // namespace
 
-ReportsPage::ReportsPage(Workspace& workspace, QWidget* parent)
-    : QWidget(parent), m_workspace(workspace)
+ReportsPage::ReportsPage(Workspace& workspace, QWidget* parent) : QWidget(parent), m_workspace(workspace)
 {
     setObjectName(QStringLiteral("ReportsPage"));
     auto* layout = new QVBoxLayout(this);

@@ -6,9 +6,9 @@
 #include "store/project_lists.h"
 #include "submit/submission.h"
 #include "ui/html_tree_view.h"
+#include "ui/led_display.h"
 #include "ui/main_window.h"
 #include "ui/text_codec.h"
-#include "ui/led_display.h"
 #include "workspace/workspace.h"
 
 #include <QAbstractTableModel>
@@ -79,11 +79,8 @@ QPixmap StatePicture(ActivityIcon icon)
         painter.drawLine(QPointF(8, 8), QPointF(8, 4.5));
         painter.drawLine(QPointF(8, 8), QPointF(10.5, 9.5));
         break;
-    case ActivityIcon::Skipped:
-        painter.drawLine(QPointF(4.5, 8), QPointF(11.5, 8));
-        break;
-    case ActivityIcon::None:
-        break;
+    case ActivityIcon::Skipped: painter.drawLine(QPointF(4.5, 8), QPointF(11.5, 8)); break;
+    case ActivityIcon::None: break;
     }
     return pixmap;
 }
@@ -117,8 +114,8 @@ public:
         for (const ActivityIcon icon : {ActivityIcon::Failed, ActivityIcon::Sending, ActivityIcon::Ok,
                                         ActivityIcon::Timeout, ActivityIcon::Skipped})
             m_pictures.at(static_cast<std::size_t>(icon)) = StatePicture(icon);
-        m_watch = m_list.Changes().Connect(
-            [this](ActivityList::Change change, std::size_t row) { OnChange(change, row); });
+        m_watch =
+            m_list.Changes().Connect([this](ActivityList::Change change, std::size_t row) { OnChange(change, row); });
     }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }

@@ -33,9 +33,9 @@ class WizardWindow : public QDialog {
 public:
     struct Texts {
         QString title;
-        QString step1;        // instruction above the fields
-        QString addOptions;   // caption of the ways to add
-        QString choices[4];   // justadd, justaddimp, addimpman, addimpauto
+        QString step1;      // instruction above the fields
+        QString addOptions; // caption of the ways to add
+        QString choices[4]; // justadd, justaddimp, addimpman, addimpauto
         QString extensionsLabel;
         QString hint;
         QString addButton;
@@ -77,7 +77,7 @@ private:
     WizardForm& m_form;
     QToolBox* m_steps = nullptr;
     std::map<QString, QWidget*> m_fields;
-    QRadioButton* m_choices[4] {};
+    QRadioButton* m_choices[4]{};
     QLineEdit* m_maxPages = nullptr;
     QLineEdit* m_levelsDeep = nullptr;
     QComboBox* m_extensions = nullptr;

@@ -7,7 +7,7 @@ namespace halvora {
 
 std::string_view PageName(Page page)
 {
-    static constexpr std::string_view names[] = {"Projects", "Submit",  "Ranking", "MetaTags",
+    static constexpr std::string_view names[] = {"Projects", "Submit",  "Ranking",  "MetaTags",
                                                  "Doorways", "Reports", "Database", "About"};
     return names[static_cast<int>(page)];
 }
@@ -109,7 +109,7 @@ Action ActionOf(std::string_view control)
 
 std::array<TabLook, kTabCount> SelectTabLooks(Tab selected)
 {
-    std::array<TabLook, kTabCount> looks {};
+    std::array<TabLook, kTabCount> looks{};
     const int chosen = static_cast<int>(selected);
     for (int i = 1; i < kTabCount; ++i)
         looks[static_cast<std::size_t>(i)].picture = i <= chosen ? kTabOnPicture : kTabOffPicture;

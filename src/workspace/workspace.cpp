@@ -3,9 +3,9 @@
 
 #include "core/dialogs.h"
 #include "core/files.h"
+#include "engines/engine_editor.h"
 #include "intake/import.h"
 #include "submit/submission.h"
-#include "engines/engine_editor.h"
 
 #include <stdexcept>
 
@@ -28,7 +28,8 @@ Workspace::Workspace(Services services)
       m_secrets(*Required(services.secretKey, "a secret key")), m_settings(m_appDir, *m_clock, *m_dates, &m_secrets),
       m_store(m_appDir, *m_dates, *m_clock, &m_secrets), m_lists(m_store, *m_dialogs),
       m_engines(std::make_unique<EngineDatabase>(m_appDir, m_settings.Get(keys::kApp), m_settings.Get(keys::kLang))),
-      m_connection(m_settings), m_submitFactory(services.submitFactory), m_newHttpClient(std::move(services.newHttpClient)),
+      m_connection(m_settings), m_submitFactory(services.submitFactory),
+      m_newHttpClient(std::move(services.newHttpClient)),
       m_reports(m_settings, m_appDir, *m_dialogs, *m_clock, *m_dates), m_history(m_store)
 {
     // The history grid follows the project in the editor.

@@ -43,8 +43,8 @@ struct CliFixture : ::testing::Test {
     Result Run(const std::vector<std::string>& args, const std::string& input = "")
     {
         io.Write("in", input);
-        std::string command = "env XDG_CONFIG_HOME=" + Quote(config.Path()) + " " + Quote(HALVORA_CLI) +
-                              " --appdir " + Quote(dir.Path());
+        std::string command =
+            "env XDG_CONFIG_HOME=" + Quote(config.Path()) + " " + Quote(HALVORA_CLI) + " --appdir " + Quote(dir.Path());
         for (const std::string& arg : args)
             command += " " + Quote(arg);
         command += " <" + Quote(io.File("in")) + " >" + Quote(io.File("out")) + " 2>" + Quote(io.File("err"));
@@ -54,8 +54,8 @@ struct CliFixture : ::testing::Test {
 
     static std::vector<std::string> Contact(std::vector<std::string> args)
     {
-        for (const char* part : {"--category", "Business", "--first", "Ann", "--last", "Lee", "--email", "ann@example.com",
-                                 "--alt-email", "sales@example.com"})
+        for (const char* part : {"--category", "Business", "--first", "Ann", "--last", "Lee", "--email",
+                                 "ann@example.com", "--alt-email", "sales@example.com"})
             args.emplace_back(part);
         return args;
     }
@@ -143,7 +143,8 @@ TEST_F(CliFixture, EachFailureIsItsMessageAndWritesNothing)
         {Contact({"add", "HTTP://new.org/"}), "The domain name is empty.\n"},
         {Contact({"add", "http://new.org/", "--company", std::string(61, 'x')}),
          "The value of --company is longer than 60 bytes.\n"},
-        {Contact({"add", "http://new.org/" + std::string(90, 'p')}), "The value of the URL is longer than 100 bytes.\n"},
+        {Contact({"add", "http://new.org/" + std::string(90, 'p')}),
+         "The value of the URL is longer than 100 bytes.\n"},
     };
     for (const auto& [args, message] : cases) {
         const Result r = Run(args);
@@ -154,7 +155,8 @@ TEST_F(CliFixture, EachFailureIsItsMessageAndWritesNothing)
     EXPECT_EQ(test::SnapshotFiles(dir.Path()), before);
 
     for (const std::vector<std::string>& usage :
-         std::vector<std::vector<std::string>>{{"add"}, {"add", "http://a.org/", "http://b.org/"},
+         std::vector<std::vector<std::string>>{{"add"},
+                                               {"add", "http://a.org/", "http://b.org/"},
                                                {"add", "http://a.org/", "--title", "T"},
                                                {"add", "http://a.org/", "--first"}})
         EXPECT_EQ(Run(usage).status, 2) << usage.back();
@@ -174,9 +176,8 @@ TEST_F(CliFixture, ThePasswordIsStoredProtectedUnderTheUsersKey)
     SecretBox box(key);
     const std::pair<const char*, const char*> projects[] = {{"Index", "s3cret"}, {"_b.htm", "from stdin"}};
     for (const auto& [file, password] : projects) {
-        const std::string stored =
-            IniFile(dir.File("data/domains/projects/example.com/" + std::string(file) + ".zro"))
-                .ReadString(file, "password", "");
+        const std::string stored = IniFile(dir.File("data/domains/projects/example.com/" + std::string(file) + ".zro"))
+                                       .ReadString(file, "password", "");
         EXPECT_TRUE(SecretBox::IsSealed(stored)) << file;
         EXPECT_EQ(box.Open(stored), password);
     }

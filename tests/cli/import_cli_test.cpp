@@ -31,9 +31,8 @@ struct ImportCli : ::testing::Test {
     ImportCli()
     {
         dir.MakeInstallation();
-        server.SetReply("/",
-                        ScriptedReply::Ok("<title>Home</title><a href=\"a.htm\"><a href=\"sub/b.htm\">"
-                                          "<a href=\"http://elsewhere.test/x.htm\">"));
+        server.SetReply("/", ScriptedReply::Ok("<title>Home</title><a href=\"a.htm\"><a href=\"sub/b.htm\">"
+                                               "<a href=\"http://elsewhere.test/x.htm\">"));
         server.SetReply("/a.htm", ScriptedReply::Ok("<title>Page A</title><meta name=\"keywords\" content=\"k\">"));
         server.SetReply("/sub/b.htm", ScriptedReply::Ok("<title>B</title>"));
     }
@@ -41,8 +40,8 @@ struct ImportCli : ::testing::Test {
     // Runs the command with the user's configuration folder inside the temp folder.
     Result Run(const std::string& arguments) const
     {
-        const std::string command = "XDG_CONFIG_HOME='" + dir.File("config") + "' '" + HALVORA_CLI + "' --appdir '"
-            + dir.Path() + "' " + arguments + " 2>'" + dir.File("stderr.txt") + "'";
+        const std::string command = "XDG_CONFIG_HOME='" + dir.File("config") + "' '" + HALVORA_CLI + "' --appdir '" +
+                                    dir.Path() + "' " + arguments + " 2>'" + dir.File("stderr.txt") + "'";
         Result result;
         FILE* pipe = ::popen(command.c_str(), "r");
         if (pipe == nullptr)
@@ -61,15 +60,14 @@ struct ImportCli : ::testing::Test {
 TEST_F(ImportCli, ImportsASiteAsProjectsOfItsDomain)
 {
     const std::string home = server.Url("/");
-    Result result = Run("import " + home
-                        + " --max-pages 5 --levels 1 --category Business --first Ann --last Lee "
-                          "--email ann@example.com --alt-email a2@example.com --city Oslo "
-                          "--password 'se cret'");
+    Result result = Run("import " + home +
+                        " --max-pages 5 --levels 1 --category Business --first Ann --last Lee "
+                        "--email ann@example.com --alt-email a2@example.com --city Oslo "
+                        "--password 'se cret'");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out,
-              home + "\n  Status: OK Succesfully added new project\n" + home
-                  + "a.htm\n  Status: OK Succesfully added new project\n");
+    EXPECT_EQ(result.out, home + "\n  Status: OK Succesfully added new project\n" + home +
+                              "a.htm\n  Status: OK Succesfully added new project\n");
     EXPECT_EQ(dir.Read("data/domains/domains.zro"), "[Domains]\r\nCount=1\r\n\r\n[List]\r\n127.0.0.1\r\n\r\n");
     EXPECT_EQ(dir.Read("data/domains/127.0.0.1.zro"), "[Session]\r\nCount=2\r\n\r\n[List]\r\n/a.htm\r\nIndex\r\n\r\n");
     const std::string project = dir.Read("data/domains/projects/127.0.0.1/_a.htm.zro");
@@ -82,9 +80,8 @@ TEST_F(ImportCli, ImportsASiteAsProjectsOfItsDomain)
     // Again, to a domain that is listed now: the pages are offered for an update.
     result = Run("import " + home + " --max-pages 2 --levels 1 --mode justspider");
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out,
-              home + "\n  Status: OK Project already exists. Update it?\n" + home
-                  + "a.htm\n  Status: OK Project already exists. Update it?\n");
+    EXPECT_EQ(result.out, home + "\n  Status: OK Project already exists. Update it?\n" + home +
+                              "a.htm\n  Status: OK Project already exists. Update it?\n");
     EXPECT_EQ(dir.Read("data/domains/domains.zro"), "[Domains]\r\nCount=1\r\n\r\n[List]\r\n127.0.0.1\r\n\r\n");
 
     // Only spidered: the deeper page is offered to be added.

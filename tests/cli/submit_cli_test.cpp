@@ -44,13 +44,15 @@ struct CliSubmit : ::testing::Test {
         dir.Write("data/data.czc", "1,Ok,ENGINE,,,,1,Daily,All,,http://home.test/ok," + server.Url("/ok") +
                                        ",GET,t\r\n"
                                        "2,Gone,ENGINE,,,,2,Daily,All,,http://home.test/gone," +
-                                       server.Url("/gone") + ",GET,t\r\n"
+                                       server.Url("/gone") +
+                                       ",GET,t\r\n"
                                        "3,Form,ENGINE,,,,1,Daily,All,,http://home.test/form," +
-                                       server.Url("/form") + ",POST,t" + std::string(22, ',') + "&h=1\r\n"
+                                       server.Url("/form") + ",POST,t" + std::string(22, ',') +
+                                       "&h=1\r\n"
                                        "4,Links,FFA,,,,1,Daily,All,,http://home.test/ffa," +
                                        server.Url("/ffa") + ",GET,t\r\n");
-        dir.Write("data/datac.czc", "5,Mine,ENGINE,,,,1,Daily,All,,http://home.test/mine," + server.Url("/mine") +
-                                        ",GET,t\r\n");
+        dir.Write("data/datac.czc",
+                  "5,Mine,ENGINE,,,,1,Daily,All,,http://home.test/mine," + server.Url("/mine") + ",GET,t\r\n");
         server.SetReply("/ok", ScriptedReply::Ok("body"));
         server.SetReply("/gone", ScriptedReply::Status("HTTP/1.1 404 Not Found"));
         server.SetReply("/form", ScriptedReply::Status("HTTP/1.1 302 Found", {"Location: /thanks"}));
@@ -60,9 +62,9 @@ struct CliSubmit : ::testing::Test {
     // Runs the command in the C locale with its own configuration folder; returns its exit status.
     int Run(const std::string& arguments)
     {
-        const std::string command = "env LC_ALL=C LANG=C XDG_CONFIG_HOME='" + dir.File("config") + "' '" +
-                                    HALVORA_CLI + "' --appdir '" + dir.Path() + "' " + arguments + " >'" +
-                                    dir.File("out.txt") + "' 2>'" + dir.File("err.txt") + "'";
+        const std::string command = "env LC_ALL=C LANG=C XDG_CONFIG_HOME='" + dir.File("config") + "' '" + HALVORA_CLI +
+                                    "' --appdir '" + dir.Path() + "' " + arguments + " >'" + dir.File("out.txt") +
+                                    "' 2>'" + dir.File("err.txt") + "'";
         const int status = std::system(command.c_str());
         out = dir.Read("out.txt");
         err = dir.Read("err.txt");

@@ -23,8 +23,8 @@
 using namespace halvora;
 using test::ScriptedReply;
 
-using test::RunUntil;
 using test::RunFor;
+using test::RunUntil;
 
 namespace {
 
@@ -299,7 +299,10 @@ TEST_F(NetTest, AnOptionThatLibcurlRefusesEndsTheRequestWithItsName)
     const Case cases[] = {
         {"CURLOPT_REFERER", [&](HttpRequest& r) { r.SetReference(huge); }},
         {"CURLOPT_USERAGENT", [&](HttpRequest& r) { r.SetAgent(huge); }},
-        {"CURLOPT_PROXYUSERNAME", [&](HttpRequest& r) { r.SetProxy({true, "127.0.0.1", port, huge, "pw"}); }},
+        {"CURLOPT_PROXYUSERNAME",
+         [&](HttpRequest& r) {
+             r.SetProxy({true, "127.0.0.1", port, huge, "pw"});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);

@@ -2,12 +2,12 @@
 // The site import with the program's HTTP client against a small site on 127.0.0.1.
 #include "intake/import.h"
 #include "platform/curl_http_client.h"
+#include "platform/curl_multi.h"
 #include "store/project_lists.h"
 #include "store/project_store.h"
-#include "platform/curl_multi.h"
-#include "support/run_until.h"
 #include "support/manual_clock.h"
 #include "support/recording_dialogs.h"
+#include "support/run_until.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 
@@ -25,8 +25,8 @@
 using namespace halvora;
 using test::ScriptedReply;
 
-using test::RunUntil;
 using test::RunFor;
+using test::RunUntil;
 
 namespace {
 
@@ -65,66 +65,64 @@ struct NetImport : ::testing::Test {
         import = std::make_unique<SiteImport>(*lists, *client, dialogs);
         ended = import->Ended().Connect([this](SiteImport::Outcome how) { outcome = how; });
 
-    server.SetReply("/", ScriptedReply::Ok(kHome));
-    server.SetReply("/a.htm", ScriptedReply::Ok(kPageA));
-    server.SetReply("/b.php", ScriptedReply::Ok("<title>B</title>"));
-    ScriptedReply chunked = ScriptedReply::Ok("<a href=\"deeper/d.htm\"><a href=\"../a.htm\">");
-    chunked.chunked = true;
-    chunked.chunkSize = 7;
-    server.SetReply("/sub/c.htm", chunked);
-    server.SetReply("/sub/deeper/d.htm", ScriptedReply::Ok("<title>D</title>"));
-} ~NetImport() override
-{
-    import.reset();
-    client.reset();
-}
+        server.SetReply("/", ScriptedReply::Ok(kHome));
+        server.SetReply("/a.htm", ScriptedReply::Ok(kPageA));
+        server.SetReply("/b.php", ScriptedReply::Ok("<title>B</title>"));
+        ScriptedReply chunked = ScriptedReply::Ok("<a href=\"deeper/d.htm\"><a href=\"../a.htm\">");
+        chunked.chunked = true;
+        chunked.chunkSize = 7;
+        server.SetReply("/sub/c.htm", chunked);
+        server.SetReply("/sub/deeper/d.htm", ScriptedReply::Ok("<title>D</title>"));
+    }
+    ~NetImport() override
+    {
+        import.reset();
+        client.reset();
+    }
 
-ImportRequest Request(const std::string& path, std::string_view mode, std::string maxPages = "20",
-                      std::string levels = "2", std::string extensions = "All") const
-{
-    ImportRequest request;
-    request.startUrl = server.Url(path);
-    request.mode = mode;
-    request.maxPages = std::move(maxPages);
-    request.levelsDeep = std::move(levels);
-    request.extensions = std::move(extensions);
-    request.contact.category = "Business";
-    request.contact.firstName = "Ann";
-    request.contact.lastName = "Lee";
-    request.contact.email = "ann@example.com";
-    return request;
-}
+    ImportRequest Request(const std::string& path, std::string_view mode, std::string maxPages = "20",
+                          std::string levels = "2", std::string extensions = "All") const
+    {
+        ImportRequest request;
+        request.startUrl = server.Url(path);
+        request.mode = mode;
+        request.maxPages = std::move(maxPages);
+        request.levelsDeep = std::move(levels);
+        request.extensions = std::move(extensions);
+        request.contact.category = "Business";
+        request.contact.firstName = "Ann";
+        request.contact.lastName = "Lee";
+        request.contact.email = "ann@example.com";
+        return request;
+    }
 
-// Runs an import to its end.
-void Run(const ImportRequest& request)
-{
-    outcome.reset();
-    import->Start(request);
-    ASSERT_TRUE(RunUntil([this] { return outcome.has_value(); }));
-}
+    // Runs an import to its end.
+    void Run(const ImportRequest& request)
+    {
+        outcome.reset();
+        import->Start(request);
+        ASSERT_TRUE(RunUntil([this] { return outcome.has_value(); }));
+    }
 
-std::vector<std::string> EntryPaths() const
-{
-    std::vector<std::string> paths;
-    for (const ImportEntry& entry : import->Entries())
-        paths.push_back(entry.url.substr(server.Url("").size()));
-    return paths;
-}
-std::string Status(std::size_t entry) const
-{
-    return import->Tree().Text(import->Entries().at(entry).status);
-}
-std::string ProjectFile(const std::string& file) const
-{
-    return dir.Read("data/domains/projects/" + domain + "/" + file + ".zro");
-}
-std::vector<std::string> ProjectNames() const
-{
-    std::vector<std::string> names;
-    for (const ProjectListEntry& entry : lists->ProjectList())
-        names.push_back(entry.name);
-    return names;
-}
+    std::vector<std::string> EntryPaths() const
+    {
+        std::vector<std::string> paths;
+        for (const ImportEntry& entry : import->Entries())
+            paths.push_back(entry.url.substr(server.Url("").size()));
+        return paths;
+    }
+    std::string Status(std::size_t entry) const { return import->Tree().Text(import->Entries().at(entry).status); }
+    std::string ProjectFile(const std::string& file) const
+    {
+        return dir.Read("data/domains/projects/" + domain + "/" + file + ".zro");
+    }
+    std::vector<std::string> ProjectNames() const
+    {
+        std::vector<std::string> names;
+        for (const ProjectListEntry& entry : lists->ProjectList())
+            names.push_back(entry.name);
+        return names;
+    }
 };
 
 TEST_F(NetImport, TheSpiderOptionsLimitTheCrawl)
@@ -176,19 +174,18 @@ TEST_F(NetImport, AddsEveryPageThatAnswersOkAndFollowsTheLinksOfOneThatDoesNot)
     EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"/a.htm", "/b.php", "/sub/c.htm"}));
     EXPECT_EQ(store->ReadProjectList(domain), ProjectNames());
     EXPECT_EQ(ProjectFile("_a.htm"),
-              "[_a.htm]\r\nurl=" + server.Url("/a.htm")
-                  + "\r\ntitle=Page A\r\nemail=ann@example.com\r\nalt_email=\r\ndescription=About A\r\n"
-                    "catagory=Business\r\nname=Ann\r\nlast=Lee\r\ncompany=\r\naddress1=\r\naddress2=\r\ncountry=\r\n"
-                    "city=\r\nstate=\r\nphone=\r\nfax=\r\nzip=\r\nkey1=a,b\r\npassword=\r\nsubmitcustom=0\r\n"
-                    "submitengines=-1\r\nsubmitffa=-1\r\nsubmitnetworks=-1\r\ngenreport=-1\r\n\r\n");
+              "[_a.htm]\r\nurl=" + server.Url("/a.htm") +
+                  "\r\ntitle=Page A\r\nemail=ann@example.com\r\nalt_email=\r\ndescription=About A\r\n"
+                  "catagory=Business\r\nname=Ann\r\nlast=Lee\r\ncompany=\r\naddress1=\r\naddress2=\r\ncountry=\r\n"
+                  "city=\r\nstate=\r\nphone=\r\nfax=\r\nzip=\r\nkey1=a,b\r\npassword=\r\nsubmitcustom=0\r\n"
+                  "submitengines=-1\r\nsubmitffa=-1\r\nsubmitnetworks=-1\r\ngenreport=-1\r\n\r\n");
 
     // The page changed: a second import offers to update the project.
     server.SetReply("/a.htm", ScriptedReply::Ok("<title>Page A, new</title><meta name=\"keywords\" content=\"c\">"));
     Run(Request("/a.htm", importmode::kAddSpidered, "1"));
     ASSERT_EQ(EntryPaths(), std::vector<std::string>{"/a.htm"});
-    EXPECT_EQ(Status(0),
-              "Status: <b>OK Project already exists.</b> <a href=\"update\" value=\"" + server.Url("/a.htm")
-                  + "\">Update it?</a>");
+    EXPECT_EQ(Status(0), "Status: <b>OK Project already exists.</b> <a href=\"update\" value=\"" +
+                             server.Url("/a.htm") + "\">Update it?</a>");
     lists->SelectProject(2);
     import->ParamTreeview1ParamClick(import->Entries()[0].status, "update");
     EXPECT_EQ(Status(0), SiteImport::kProjectUpdated);

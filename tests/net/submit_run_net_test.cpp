@@ -20,8 +20,8 @@ using namespace halvora;
 using test::ScriptedReply;
 using test::Target;
 
-using test::RunUntil;
 using test::RunFor;
+using test::RunUntil;
 
 namespace {
 
@@ -33,7 +33,9 @@ struct SubmitNet : ::testing::Test {
 
     void Start(const std::vector<EngineRecord>& records)
     {
-        world.WriteProject("Index", {{"title", "Two Words"}, {"url", "http://example.com/"}, {"submitengines", "-1"},
+        world.WriteProject("Index", {{"title", "Two Words"},
+                                     {"url", "http://example.com/"},
+                                     {"submitengines", "-1"},
                                      {"catagory", "Business"}});
         world.dir.Write("data/category.zro", "[SubCat1]\r\nBusiness=Business & Economy\r\n");
         world.WriteMain(records);

@@ -20,7 +20,9 @@ struct FakeHttpRegistry {
     }
 };
 
-FakeHttp::FakeHttp() : m_alive(std::make_shared<bool>(true)) {}
+FakeHttp::FakeHttp() : m_alive(std::make_shared<bool>(true))
+{
+}
 
 FakeHttp::~FakeHttp()
 {
@@ -128,7 +130,9 @@ void FakeHttp::Reply(const FakeReply& reply)
     FireDone();
 }
 
-FakeHttpFactory::FakeHttpFactory() : m_registry(std::make_shared<FakeHttpRegistry>()) {}
+FakeHttpFactory::FakeHttpFactory() : m_registry(std::make_shared<FakeHttpRegistry>())
+{
+}
 
 FakeHttpFactory::~FakeHttpFactory()
 {

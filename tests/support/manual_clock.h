@@ -24,7 +24,8 @@ public:
         seconds %= 86400;
         if (days > 0)
             m_now.date = AddDays(m_now.date, days);
-        m_now.time = {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60)};
+        m_now.time = {static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                      static_cast<int>(seconds % 60)};
     }
 
 private:

@@ -33,7 +33,7 @@ class FixedSecretKey final : public SecretKey {
 public:
     SecretKeyBytes Key() override
     {
-        SecretKeyBytes key {};
+        SecretKeyBytes key{};
         for (std::size_t i = 0; i < key.size(); ++i)
             key[i] = static_cast<std::uint8_t>(i * 7 + 1);
         return key;

@@ -247,7 +247,8 @@ void TestHttpServer::Serve(int fd, int connection)
         while (lineEnd != std::string::npos) {
             const std::size_t start = lineEnd + 2;
             lineEnd = head.find("\r\n", start);
-            const std::string line = head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
+            const std::string line =
+                head.substr(start, lineEnd == std::string::npos ? std::string::npos : lineEnd - start);
             const std::size_t colon = line.find(':');
             if (colon != std::string::npos)
                 request.headers.emplace_back(line.substr(0, colon), Trim(line.substr(colon + 1)));

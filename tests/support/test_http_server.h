@@ -27,11 +27,11 @@ struct ScriptedReply {
     std::string statusLine = "HTTP/1.1 200 OK"; // sent exactly as written
     std::vector<std::string> headers;           // "Name: value" lines, sent as written
     std::string body;
-    bool chunked = false;        // sends "Transfer-Encoding: chunked" and the body in pieces
+    bool chunked = false; // sends "Transfer-Encoding: chunked" and the body in pieces
     std::size_t chunkSize = 1000;
-    bool contentLength = true;   // adds "Content-Length" to a plain body (not with chunked)
-    bool closeAfter = false;     // sends "Connection: close" and closes after the reply
-    int delayMs = 0;             // waits this long before answering
+    bool contentLength = true; // adds "Content-Length" to a plain body (not with chunked)
+    bool closeAfter = false;   // sends "Connection: close" and closes after the reply
+    int delayMs = 0;           // waits this long before answering
     // Answers only once the server has received this many requests in all (any path): holds the
     // first requests of a client in flight together, so that the order of what comes next is known.
     std::size_t holdUntilRequests = 0;

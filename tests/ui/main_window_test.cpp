@@ -12,11 +12,11 @@
 #include "workspace/workspace.h"
 
 #include <QAction>
-#include <filesystem>
 #include <QLCDNumber>
 #include <QListWidget>
 #include <QTest>
 #include <QToolBox>
+#include <filesystem>
 
 using namespace halvora;
 using halvora::ui::TDialog97;
@@ -107,24 +107,34 @@ void MainWindowTest::actionsReachTheirHandlers()
     test::UiFixture fixture;
     ui::TForm1& window = fixture.Start().MainWindow();
     std::vector<Action> raised;
-    for (Action action : {Action::NewDomain, Action::DeleteSelectedDomain, Action::DeleteAllDomains,
-                          Action::NewProject, Action::DeleteSelectedProject, Action::DeleteCheckedProjects,
-                          Action::DeleteAllProjects, Action::ClearHistory, Action::StartScheduler,
-                          Action::StopScheduler, Action::ReportPreview, Action::OptionsTimeouts,
-                          Action::OptionsProxy, Action::HelpFiles})
+    for (Action action : {Action::NewDomain, Action::DeleteSelectedDomain, Action::DeleteAllDomains, Action::NewProject,
+                          Action::DeleteSelectedProject, Action::DeleteCheckedProjects, Action::DeleteAllProjects,
+                          Action::ClearHistory, Action::StartScheduler, Action::StopScheduler, Action::ReportPreview,
+                          Action::OptionsTimeouts, Action::OptionsProxy, Action::HelpFiles})
         window.RegisterAction(action, [&raised, action] { raised.push_back(action); });
     const std::pair<const char*, Action> items[] = {
-        {"AddNewDomain1", Action::NewDomain},           {"AddNewDomain2", Action::NewDomain},
-        {"DeleteSelected2", Action::DeleteSelectedDomain}, {"DeleteAll2", Action::DeleteAllDomains},
-        {"DeleteSelected4", Action::DeleteSelectedDomain}, {"DeleteAll4", Action::DeleteAllDomains},
-        {"AddNewProject1", Action::NewProject},          {"AddNewProject2", Action::NewProject},
-        {"DeleteSelected1", Action::DeleteSelectedProject}, {"DeleteChecked1", Action::DeleteCheckedProjects},
-        {"DeleteAll1", Action::DeleteAllProjects},       {"DeleteSelected3", Action::DeleteSelectedProject},
-        {"DeleteChecked3", Action::DeleteCheckedProjects}, {"DeleteAll3", Action::DeleteAllProjects},
-        {"ClearHistory2", Action::ClearHistory},         {"ClearHistory3", Action::ClearHistory},
-        {"Start1", Action::StartScheduler},              {"Stop1", Action::StopScheduler},
-        {"Preview2", Action::ReportPreview},             {"SubmitOptions1", Action::OptionsTimeouts},
-        {"Proxy1", Action::OptionsProxy},                {"OnlineManual1", Action::HelpFiles},
+        {"AddNewDomain1", Action::NewDomain},
+        {"AddNewDomain2", Action::NewDomain},
+        {"DeleteSelected2", Action::DeleteSelectedDomain},
+        {"DeleteAll2", Action::DeleteAllDomains},
+        {"DeleteSelected4", Action::DeleteSelectedDomain},
+        {"DeleteAll4", Action::DeleteAllDomains},
+        {"AddNewProject1", Action::NewProject},
+        {"AddNewProject2", Action::NewProject},
+        {"DeleteSelected1", Action::DeleteSelectedProject},
+        {"DeleteChecked1", Action::DeleteCheckedProjects},
+        {"DeleteAll1", Action::DeleteAllProjects},
+        {"DeleteSelected3", Action::DeleteSelectedProject},
+        {"DeleteChecked3", Action::DeleteCheckedProjects},
+        {"DeleteAll3", Action::DeleteAllProjects},
+        {"ClearHistory2", Action::ClearHistory},
+        {"ClearHistory3", Action::ClearHistory},
+        {"Start1", Action::StartScheduler},
+        {"Stop1", Action::StopScheduler},
+        {"Preview2", Action::ReportPreview},
+        {"SubmitOptions1", Action::OptionsTimeouts},
+        {"Proxy1", Action::OptionsProxy},
+        {"OnlineManual1", Action::HelpFiles},
     };
     for (const auto& [name, expected] : items) {
         raised.clear();
@@ -255,7 +265,8 @@ void MainWindowTest::listsShowTheStoredDomainsSorted()
     QCOMPARE(projects->count(), 3);
     QCOMPARE(projects->item(0)->text(), QStringLiteral("/a.htm"));
     QCOMPARE(window.findChild<QLCDNumber*>(QStringLiteral("CLEDLabel1"))->intValue(), 3);
-    QCOMPARE(QString::fromStdString(fixture.root->GetWorkspace().Lists().CurrentProjectFile()), QStringLiteral("_a.htm"));
+    QCOMPARE(QString::fromStdString(fixture.root->GetWorkspace().Lists().CurrentProjectFile()),
+             QStringLiteral("_a.htm"));
 
     domains->setCurrentRow(2);
     QCOMPARE(QString::fromStdString(fixture.root->GetWorkspace().Lists().CurrentDomain()), QStringLiteral("zeta.org"));

@@ -33,9 +33,12 @@ void MessageDialogTest::geometryAndResult_data()
     QTest::newRow("no") << unsigned(ButtonYes | ButtonNo) << unsigned(ButtonNo) << int(ResultNo);
     QTest::newRow("ok") << unsigned(ButtonOk) << unsigned(ButtonOk) << int(ResultOk);
     QTest::newRow("cancel") << unsigned(ButtonOk | ButtonCancel) << unsigned(ButtonCancel) << int(ResultCancel);
-    QTest::newRow("abort") << unsigned(ButtonAbort | ButtonRetry | ButtonIgnore) << unsigned(ButtonAbort) << int(ResultAbort);
-    QTest::newRow("retry") << unsigned(ButtonAbort | ButtonRetry | ButtonIgnore) << unsigned(ButtonRetry) << int(ResultRetry);
-    QTest::newRow("ignore") << unsigned(ButtonAbort | ButtonRetry | ButtonIgnore) << unsigned(ButtonIgnore) << int(ResultIgnore);
+    QTest::newRow("abort") << unsigned(ButtonAbort | ButtonRetry | ButtonIgnore) << unsigned(ButtonAbort)
+                           << int(ResultAbort);
+    QTest::newRow("retry") << unsigned(ButtonAbort | ButtonRetry | ButtonIgnore) << unsigned(ButtonRetry)
+                           << int(ResultRetry);
+    QTest::newRow("ignore") << unsigned(ButtonAbort | ButtonRetry | ButtonIgnore) << unsigned(ButtonIgnore)
+                            << int(ResultIgnore);
     QTest::newRow("all") << unsigned(ButtonYes | ButtonNo | ButtonOk | ButtonCancel | ButtonAll) << unsigned(ButtonAll)
                          << int(ResultAll);
 }
@@ -75,7 +78,8 @@ void MessageDialogTest::closeBoxReturnsCancel()
 {
     TDialog97 dialog;
     TDialog97::OnNextShow([](TfrmDialog97& window) { window.close(); });
-    QCOMPARE(dialog.Execute(QStringLiteral("Delete?"), DialogType::Confirmation, ButtonYes | ButtonNo, 0), int(ResultCancel));
+    QCOMPARE(dialog.Execute(QStringLiteral("Delete?"), DialogType::Confirmation, ButtonYes | ButtonNo, 0),
+             int(ResultCancel));
 }
 
 void MessageDialogTest::captionsByTypeAndPropertiesRestored()
@@ -83,8 +87,8 @@ void MessageDialogTest::captionsByTypeAndPropertiesRestored()
     TDialog97 dialog;
     dialog.SetApplicationTitle(QStringLiteral("My Title"));
     const std::pair<DialogType, QString> cases[] = {
-        {DialogType::Warning, "Warning"},           {DialogType::Error, "Error"},
-        {DialogType::Information, "Information"},   {DialogType::Confirmation, "Confirmation"},
+        {DialogType::Warning, "Warning"},         {DialogType::Error, "Error"},
+        {DialogType::Information, "Information"}, {DialogType::Confirmation, "Confirmation"},
         {DialogType::Custom, "My Title"},
     };
     for (const auto& [type, caption] : cases) {

@@ -47,7 +47,8 @@ class OptionsFormTest : public QObject {
             form = std::make_unique<TOptionsForm>(*options);
             form->show();
         }
-        template <typename T> T* Find(const char* name) const
+        template <typename T>
+        T* Find(const char* name) const
         {
             T* widget = form->findChild<T*>(QString::fromLatin1(name));
             if (!widget)
@@ -74,8 +75,8 @@ private Q_SLOTS:
         QCOMPARE(w.Find<QPushButton>("Button2")->text(), QStringLiteral("Close"));
         bool timeoutsTip = false, proxyTip = false;
         for (const QLabel* label : w.form->findChildren<QLabel*>()) {
-            timeoutsTip |= label->text().startsWith(
-                QStringLiteral("Timeouts and port settings are only for the Auto submissions and Scheduler.<br>If you"));
+            timeoutsTip |= label->text().startsWith(QStringLiteral(
+                "Timeouts and port settings are only for the Auto submissions and Scheduler.<br>If you"));
             proxyTip |= label->text() == QStringLiteral("If you are running any antivirus software or firewall make "
                                                         "sure this software has permission to access the internet.");
         }
@@ -147,12 +148,14 @@ private Q_SLOTS:
 
     void proxyOnFillsFieldsAndClients()
     {
-        World w("[Proxy]\r\nKeyProxy=1\r\nProxyHost=proxy.local\r\nProxyPort=3128\r\nProxyUserName=b\xc3\xb6""b\r\n"
+        World w("[Proxy]\r\nKeyProxy=1\r\nProxyHost=proxy.local\r\nProxyPort=3128\r\nProxyUserName=b\xc3\xb6"
+                "b\r\n"
                 "ProxyPassword=plain\r\n");
         w.options->LoadProxySettings();
         QCOMPARE(w.Find<QLineEdit>("HttpProxy")->text(), QStringLiteral("proxy.local"));
         QCOMPARE(w.Find<QLineEdit>("HttpPort")->text(), QStringLiteral("3128"));
-        QCOMPARE(w.Find<QLineEdit>("HttpUsername")->text(), QString::fromUtf8("b\xc3\xb6""b"));
+        QCOMPARE(w.Find<QLineEdit>("HttpUsername")->text(), QString::fromUtf8("b\xc3\xb6"
+                                                                              "b"));
         QCOMPARE(w.Find<QLineEdit>("HttpPass")->text(), QStringLiteral("plain"));
         QVERIFY(w.Find<QRadioButton>("RadioButton2")->isChecked());
         QCOMPARE(w.rank.Request().Proxy().host, std::string("proxy.local"));

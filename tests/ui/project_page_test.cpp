@@ -161,7 +161,8 @@ void ProjectPageTest::optionsWriteOnClick()
     ui::TForm1& window = StartWithProjects(fixture);
     window.Command(QStringLiteral("Options2"));
     for (const EditorOptionInfo& info : EditorOptions()) {
-        auto* box = window.findChild<QCheckBox*>(QString::fromLatin1(info.control.data(), qsizetype(info.control.size())));
+        auto* box =
+            window.findChild<QCheckBox*>(QString::fromLatin1(info.control.data(), qsizetype(info.control.size())));
         QVERIFY(box);
         const bool before = box->isChecked();
         box->click();
@@ -198,13 +199,20 @@ void ProjectPageTest::counters_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("value");
     QTest::addColumn<bool>("red");
-    QTest::newRow("title 60") << "title" << "CLED2" << QString(60, QLatin1Char('t')) << 60 << false;
-    QTest::newRow("title 61") << "title" << "CLED2" << QString(61, QLatin1Char('t')) << 61 << true;
-    QTest::newRow("description 250") << "Description" << "CLED3" << QString(250, QLatin1Char('d')) << 250 << false;
-    QTest::newRow("description 251") << "Description" << "CLED3" << QString(251, QLatin1Char('d')) << 251 << true;
-    QTest::newRow("keywords empty") << "Key1" << "CLED4" << QString() << 0 << false;
-    QTest::newRow("keywords 250") << "Key1" << "CLED4" << QString(249, QLatin1Char(',')) << 250 << false;
-    QTest::newRow("keywords 251") << "Key1" << "CLED4" << QString(250, QLatin1Char(',')) << 251 << true;
+    QTest::newRow("title 60") << "title"
+                              << "CLED2" << QString(60, QLatin1Char('t')) << 60 << false;
+    QTest::newRow("title 61") << "title"
+                              << "CLED2" << QString(61, QLatin1Char('t')) << 61 << true;
+    QTest::newRow("description 250") << "Description"
+                                     << "CLED3" << QString(250, QLatin1Char('d')) << 250 << false;
+    QTest::newRow("description 251") << "Description"
+                                     << "CLED3" << QString(251, QLatin1Char('d')) << 251 << true;
+    QTest::newRow("keywords empty") << "Key1"
+                                    << "CLED4" << QString() << 0 << false;
+    QTest::newRow("keywords 250") << "Key1"
+                                  << "CLED4" << QString(249, QLatin1Char(',')) << 250 << false;
+    QTest::newRow("keywords 251") << "Key1"
+                                  << "CLED4" << QString(250, QLatin1Char(',')) << 251 << true;
 }
 
 void ProjectPageTest::counters()

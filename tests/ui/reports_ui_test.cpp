@@ -37,7 +37,8 @@ private Q_SLOTS:
 
 namespace {
 
-template <typename T> T* Child(QWidget& window, const char* name)
+template <typename T>
+T* Child(QWidget& window, const char* name)
 {
     T* child = window.findChild<T*>(QString::fromLatin1(name));
     if (!child)
@@ -80,8 +81,13 @@ EntryLines Entry(const std::string& project)
 void Record(Workspace& workspace, const EntryLines& entry, const std::vector<ReportRow>& rows, bool scheduled)
 {
     RecordSubmission(entry, rows, scheduled,
-                     RecordContext{workspace.Store(), workspace.Clock(), workspace.Dates(), workspace.Dialogs(),
-                                   workspace.Reports().Options(), &workspace.History(), {}});
+                     RecordContext{workspace.Store(),
+                                   workspace.Clock(),
+                                   workspace.Dates(),
+                                   workspace.Dialogs(),
+                                   workspace.Reports().Options(),
+                                   &workspace.History(),
+                                   {}});
 }
 
 } // namespace
@@ -89,8 +95,8 @@ void Record(Workspace& workspace, const EntryLines& entry, const std::vector<Rep
 void ReportsUiTest::itemsShowTheOptionsAndAnEditEnablesSave()
 {
     test::UiFixture fixture;
-    fixture.dir.Write(
-        "zaz.ini", "[Report]\r\nborder=2\r\nbands=0\r\ncellpadding=1\r\ncellspacing=0\r\ntemplatefile=\r\n");
+    fixture.dir.Write("zaz.ini",
+                      "[Report]\r\nborder=2\r\nbands=0\r\ncellpadding=1\r\ncellspacing=0\r\ntemplatefile=\r\n");
     ui::TForm1& window = fixture.Start().MainWindow();
     auto* inspector = Child<QWidget>(window, "InspectorBar3");
     QVERIFY(inspector->parentWidget() && window.PanelArea(Page::Reports)->isAncestorOf(inspector));
@@ -103,7 +109,7 @@ void ReportsUiTest::itemsShowTheOptionsAndAnEditEnablesSave()
     QCOMPARE(Child<QSpinBox>(window, "ReportCellpadding")->value(), 1);
     QCOMPARE(Child<QSpinBox>(window, "ReportCellspacing")->value(), 0);
     QCOMPARE(Child<QLineEdit>(window, "ReportTemplateFile")->text(),
-        fixture.AppDir() + QStringLiteral("/data/domains/report-template.htm"));
+             fixture.AppDir() + QStringLiteral("/data/domains/report-template.htm"));
     QVERIFY(!save->isEnabled());
 
     // Each kind of item enables "Save  Properties"; saving disables it again.
@@ -125,7 +131,7 @@ void ReportsUiTest::itemsShowTheOptionsAndAnEditEnablesSave()
     QCOMPARE(ini.ReadString("Report", "cellspacing", ""), std::string("4"));
     QCOMPARE(ini.ReadString("Report", "bands", ""), std::string("1"));
     QCOMPARE(QString::fromStdString(ini.ReadString("Report", "templatefile", "")),
-        fixture.AppDir() + QStringLiteral("/data/domains/report-template.htmx"));
+             fixture.AppDir() + QStringLiteral("/data/domains/report-template.htmx"));
 }
 
 void ReportsUiTest::previewOfTheShippedTemplateUsesUnsavedValues()
@@ -134,10 +140,11 @@ void ReportsUiTest::previewOfTheShippedTemplateUsesUnsavedValues()
     app::AppRoot& root = fixture.Start();
     ui::TForm1& window = root.MainWindow();
     const std::string shipped = *ReadFileBytes(fixture.dir.File("data/domains/report-template.htm"));
-    for (const char* placeholder : { "$engname", "$engurl", "$engresult", "$engdatetime", "$engtype", "$engcount",
-             "$id", "$band", "$status", "$databases", "$total", "$ok", "$failed", "$timeout", "$domain", "$border",
-             "$cellpadding", "$cellspacing", "$weburl", "$webtitle", "$webdesc", "$webkeys", "$webcat",
-             "<!--STARTDATA-->", "<!--ENDDATA-->", ".band1", ".band2" })
+    for (const char* placeholder :
+         {"$engname", "$engurl", "$engresult",       "$engdatetime",   "$engtype", "$engcount", "$id",
+          "$band",    "$status", "$databases",       "$total",         "$ok",      "$failed",   "$timeout",
+          "$domain",  "$border", "$cellpadding",     "$cellspacing",   "$weburl",  "$webtitle", "$webdesc",
+          "$webkeys", "$webcat", "<!--STARTDATA-->", "<!--ENDDATA-->", ".band1",   ".band2"})
         QVERIFY2(shipped.find(placeholder) != std::string::npos, placeholder);
 
     Child<QSpinBox>(window, "ReportBorder")->setValue(3);
@@ -193,7 +200,8 @@ void ReportsUiTest::historyGridShowsTheOpenProject()
     const std::string report = ProjectFolder(fixture) + "/_a.htm3302026.htm";
     fixture.dir.Write("data/domains/projects/example.com/_a.htm3302026.htm", "<html></html>");
     fixture.dir.Write("data/domains/projects/example.com/_a.htm.hst",
-        "When,Scheduled,Status,Report\r\n3/30/2026,No,Completed,<a href=\"" + report + "\">View Report</a>,\r\n");
+                      "When,Scheduled,Status,Report\r\n3/30/2026,No,Completed,<a href=\"" + report +
+                          "\">View Report</a>,\r\n");
     ui::TForm1& window = fixture.Start().MainWindow();
     auto* grid = Child<ui::HistoryGrid>(window, "HistoryGrid");
     QVERIFY(window.PanelArea(Page::Projects, 3)->isAncestorOf(grid));
@@ -227,7 +235,7 @@ void ReportsUiTest::recordingAndClearingRedrawTheGrid()
     // A project that is not open leaves the grid as it is.
     Record(workspace, Entry("/b.htm"), {}, false);
     QCOMPARE(grid->rowCount(), 0);
-    for (const Date day : { Date{2026, 3, 29}, Date{2026, 3, 30}, Date{2026, 3, 31}}) {
+    for (const Date day : {Date{2026, 3, 29}, Date{2026, 3, 30}, Date{2026, 3, 31}}) {
         fixture.clock.SetToday(day);
         Record(workspace, Entry("/a.htm"), {{"E", "http://e/", "OK", "t", "ENGINE", "1"}}, day.day == 31);
     }

@@ -82,7 +82,8 @@ void SingleInstanceTest::aSecondStartEndsAndChangesNoFile()
     Install(app.Path());
     const QString appDir = QString::fromStdString(app.Path());
     const QString runtimeDir = QString::fromStdString(runtime.Path());
-    std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
 
     QProcess* first = Launch(appDir, runtimeDir, this);
     QVERIFY(first->waitForStarted());
@@ -107,7 +108,8 @@ void SingleInstanceTest::aLockLeftByACrashDoesNotBlock()
     Install(app.Path());
     const QString appDir = QString::fromStdString(app.Path());
     const QString runtimeDir = QString::fromStdString(runtime.Path());
-    std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    std::filesystem::permissions(runtime.Path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
 
     QProcess* crashed = Launch(appDir, runtimeDir, this);
     QVERIFY(crashed->waitForStarted());

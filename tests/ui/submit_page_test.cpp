@@ -107,7 +107,11 @@ struct PageWorld {
 
     SubmissionQueue& Queue() const { return workspace->Submission()->Queue(); }
 
-    template <typename T> T* Find(const char* name) const { return page->findChild<T*>(QString::fromLatin1(name)); }
+    template <typename T>
+    T* Find(const char* name) const
+    {
+        return page->findChild<T*>(QString::fromLatin1(name));
+    }
     void Click(const char* button) const
     {
         auto* b = Find<QPushButton>(button);
@@ -241,8 +245,8 @@ void SubmitPageTest::theProgramPutsThePageOnTheSubmitPage()
     app::AppRoot& root = fixture.Start();
     auto* page = root.MainWindow().PanelArea(Page::Submit, 0)->findChild<SubmitPage*>();
     QVERIFY(page);
-    QVERIFY(page->findChild<ui::HtmlTreeView*>(QStringLiteral("submitlist"))->Tree()
-            == &root.GetWorkspace().Submission()->Queue().Tree());
+    QVERIFY(page->findChild<ui::HtmlTreeView*>(QStringLiteral("submitlist"))->Tree() ==
+            &root.GetWorkspace().Submission()->Queue().Tree());
     // The main window's caption pass names the page's controls.
     QCOMPARE(page->findChild<QPushButton*>(QStringLiteral("startsub"))->text(), QStringLiteral("Start"));
 }

@@ -4,9 +4,9 @@
 
 #include "intake/import.h"
 #include "intake/wizards.h"
+#include "support/file_snapshot.h"
 #include "support/test_http_server.h"
 #include "ui/captions.h"
-#include "support/file_snapshot.h"
 #include "ui/main_window.h"
 #include "ui/message_dialog.h"
 #include "ui/new_domain_wizard.h"
@@ -35,9 +35,9 @@ using Fields = std::vector<std::pair<QString, QString>>;
 
 Fields Contact(const QString& url)
 {
-    return {{"urllist", url},           {"catagory", "Business"},         {"name", "Ann"},
-            {"LastN", "Lee"},           {"email", "ann@example.com"},     {"alt_email", "sales@example.com"},
-            {"Company", "Widgets Ltd"}, {"Country", "Freedonia"},         {"Phone", "555"}};
+    return {{"urllist", url},           {"catagory", "Business"},     {"name", "Ann"},
+            {"LastN", "Lee"},           {"email", "ann@example.com"}, {"alt_email", "sales@example.com"},
+            {"Company", "Widgets Ltd"}, {"Country", "Freedonia"},     {"Phone", "555"}};
 }
 
 // Types into the step 1 fields as a user does.
@@ -219,9 +219,9 @@ void WizardsTest::cliFilesEqualTheWizards()
         QCOMPARE(cli.exitCode(), 0);
         QCOMPARE(cli.readAllStandardError(), QByteArray());
     };
-    const QStringList contact = {"--category", "Business",          "--first",   "Ann",
-                                 "--last",     "Lee",               "--email",   "ann@example.com",
-                                 "--alt-email", "sales@example.com", "--company", "Widgets Ltd"};
+    const QStringList contact = {"--category", "Business",   "--first",         "Ann",         "--last",
+                                 "Lee",        "--email",    "ann@example.com", "--alt-email", "sales@example.com",
+                                 "--company",  "Widgets Ltd"};
     run(QStringList{"http://www.example.com/", "--phone", "555", "--country", "Freedonia"} + contact);
     // The New Project wizard takes no country from the editor.
     run(QStringList{"http://example.com/shop/b.htm", "--phone", "777", "--zip", "12345"} + contact);
@@ -242,7 +242,8 @@ void WizardsTest::captionsAndLists()
     app::AppRoot& root = fixture.Start(); // shown: the main window's captions reach the wizards
     ui::TNewDomain& domain = root.NewDomainWizard();
     ui::TNewProject& project = root.NewProjectWizard();
-    for (ui::WizardWindow* wizard : {static_cast<ui::WizardWindow*>(&domain), static_cast<ui::WizardWindow*>(&project)}) {
+    for (ui::WizardWindow* wizard :
+         {static_cast<ui::WizardWindow*>(&domain), static_cast<ui::WizardWindow*>(&project)}) {
         QCOMPARE(Text(*wizard, "label31"), QStringLiteral("Address 1:"));
         QCOMPARE(Text(*wizard, "label32"), QStringLiteral("Address 2:"));
         QCOMPARE(Text(*wizard, "label34"), QStringLiteral("Zip/Postal:"));

@@ -83,9 +83,9 @@ int main(int argc, char** argv)
 
     bool ok = Save(&window, output, QStringLiteral("about"));
     const std::pair<const char*, const char*> pages[] = {
-        {"Tab_Projects", "projects"},   {"Tab_Submit", "submit"},       {"Tab_Ranking", "ranking"},
-        {"Tab_MetaTags", "metatags"},   {"Tab_Doorways", "doorways"},   {"Tab_Reports", "reports"},
-        {"Tab_Database", "database"},   {"Options2", "project-options"}, {"ManualEngines1", "manual-engines"},
+        {"Tab_Projects", "projects"}, {"Tab_Submit", "submit"},        {"Tab_Ranking", "ranking"},
+        {"Tab_MetaTags", "metatags"}, {"Tab_Doorways", "doorways"},    {"Tab_Reports", "reports"},
+        {"Tab_Database", "database"}, {"Options2", "project-options"}, {"ManualEngines1", "manual-engines"},
     };
     for (const auto& [control, name] : pages) {
         window.Command(QString::fromLatin1(control));

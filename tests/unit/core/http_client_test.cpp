@@ -46,8 +46,8 @@ TEST(HttpStatusLine, TakesCodeAndReasonFromTheRawLine)
 TEST(HttpProxyPort, EmptyIsEightyAndNonsenseIsRefused)
 {
     const std::pair<const char*, int> cases[] = {
-        {"", 80}, {"  ", 80}, {"3128", 3128}, {" 8080 ", 8080}, {"65535", 65535},
-        {"0", 0}, {"65536", 0}, {"-1", 0}, {"+80", 0}, {"80a", 0}, {"port", 0},
+        {"", 80},     {"  ", 80}, {"3128", 3128}, {" 8080 ", 8080}, {"65535", 65535}, {"0", 0},
+        {"65536", 0}, {"-1", 0},  {"+80", 0},     {"80a", 0},       {"port", 0},
     };
     for (const auto& [text, port] : cases)
         EXPECT_EQ(ParseProxyPort(text), port) << '"' << text << '"';
@@ -130,8 +130,9 @@ TEST(HttpClientBase, FailuresEndWithANon200StatusAndANamedReason)
         HttpFailure failure;
         const char* reason;
     };
-    for (const Case& c : {Case{HttpFailure::Connect, "Connection refused"}, Case{HttpFailure::NameLookup, "No such host"},
-                          Case{HttpFailure::TimedOut, "Timed out\r\nafter 60 s"}}) {
+    for (const Case& c :
+         {Case{HttpFailure::Connect, "Connection refused"}, Case{HttpFailure::NameLookup, "No such host"},
+          Case{HttpFailure::TimedOut, "Timed out\r\nafter 60 s"}}) {
         ASSERT_TRUE(client.Get());
         client.FireHeaderEnd(200, "OK");
         client.FireFailure(c.failure, c.reason);
@@ -223,7 +224,8 @@ TEST(FakeHttpFactoryTest, RepliesByUrlAndRecordsEveryRequest)
         clients.push_back(factory.Create());
         HttpClient& client = *clients.back();
         client.Request().SetUrl(url);
-        client.SetOnRequestDone([&] { results.push_back(std::to_string(client.StatusCode()) + client.ReasonPhrase()); });
+        client.SetOnRequestDone(
+            [&] { results.push_back(std::to_string(client.StatusCode()) + client.ReasonPhrase()); });
         ASSERT_TRUE(client.Get());
     }
     EXPECT_EQ(factory.BusyClients().size(), 3u);

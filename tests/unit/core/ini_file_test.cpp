@@ -3,8 +3,8 @@
 #include "core/ini_file.h"
 #include "support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 using halvora::IniFile;
@@ -131,8 +131,8 @@ TEST(IniIntegers, ReadIntegerAndReadBool)
         int expected;
     };
     const Case cases[] = {
-        {"42", 42}, {"-1", -1}, {"0x1F", 31}, {"0XfF", 255}, {" 7", 99}, {"7a", 99}, {"", 99}, {"True", 99},
-        {"99999999999", 99}, {"0x", 99},
+        {"42", 42}, {"-1", -1}, {"0x1F", 31}, {"0XfF", 255},       {" 7", 99},
+        {"7a", 99}, {"", 99},   {"True", 99}, {"99999999999", 99}, {"0x", 99},
     };
     TempDir dir;
     for (const Case& c : cases) {

@@ -73,7 +73,8 @@ TEST_F(SettingsFixture, WritesAreOnDiskAtOnce)
     settings.Set(keys::kPorts, 25);
     settings.Set(keys::kSchedule, true);
     settings.Set(keys::kDoorPageBgColor, 0x00FF8000);
-    EXPECT_EQ(dir.Read("zaz.ini"), "[Application]\r\nports=25\r\nschedule=1\r\n\r\n[Doorway]\r\npagebgcolor=00FF8000\r\n\r\n");
+    EXPECT_EQ(dir.Read("zaz.ini"),
+              "[Application]\r\nports=25\r\nschedule=1\r\n\r\n[Doorway]\r\npagebgcolor=00FF8000\r\n\r\n");
 }
 
 TEST_F(SettingsFixture, ProxyOffHidesTheStoredValuesWithoutDeletingThem)

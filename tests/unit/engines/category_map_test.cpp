@@ -20,8 +20,8 @@ TEST(CategoryMap, LooksUpTheTargetsCategoryWithBusinessAsDefault)
         {"Cat1", "Computers", "Computers & Internet"},
         {"Cat1", "computers", "Computers & Internet"}, // INI keys match without regard to case
         {"Cat3", "Business", "biz"},
-        {"Cat3", "Computers", "Business"},             // key missing
-        {"Cat7", "Travel", "Business"},                // section missing
+        {"Cat3", "Computers", "Business"}, // key missing
+        {"Cat7", "Travel", "Business"},    // section missing
     };
     for (const auto& [type, category, expected] : cases)
         EXPECT_EQ(map.Lookup(type, category), expected) << type << " " << category;

@@ -240,7 +240,7 @@ TEST_F(TableFixture, AWalkerKeepsItsPlaceWhileTheEditorChangesTheTable)
     table.Post();
     EXPECT_EQ(walker.Text("e_name"), "B");
 
-    table.Next(); // on B
+    table.Next();   // on B
     table.Delete(); // the walker's own record goes: it moves on to C
     EXPECT_EQ(walker.Text(C::EName), "C");
 

@@ -15,7 +15,8 @@ TEST(ManualEngines, TheFirstLineIsTheHeadingAndValuesMayBeQuoted)
     EXPECT_TRUE(list.hasHeading);
     EXPECT_EQ(list.heading, (Row{"Engine", "Submit Page", "Notes"}));
     ASSERT_EQ(list.rows.size(), 2u);
-    EXPECT_EQ(list.rows[0], (Row{"Alpha, Inc.", "<a href='https://alpha.example.com/add'>Add URL</a>", "Say \"hello\""}));
+    EXPECT_EQ(list.rows[0],
+              (Row{"Alpha, Inc.", "<a href='https://alpha.example.com/add'>Add URL</a>", "Say \"hello\""}));
     EXPECT_EQ(list.rows[1], (Row{"Beta", "<b>none</b>", ""}));
     EXPECT_EQ(list.LineCount(), 3u);
 }
@@ -33,8 +34,12 @@ TEST(ManualEngines, MissingOrEmptyFilesGiveAnEmptyGrid)
 TEST(ManualEngines, OnlyWebLinksAreOpened)
 {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"https://www.bing.com/webmasters", true}, {"HTTP://example.org/", true}, {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},             {"/usr/bin/xterm", false},     {"", false},
+        {"https://www.bing.com/webmasters", true},
+        {"HTTP://example.org/", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"/usr/bin/xterm", false},
+        {"", false},
     };
     for (const auto& [target, web] : cases)
         EXPECT_EQ(IsWebLink(target), web) << target;

@@ -56,9 +56,9 @@ TEST(ShippedData, MainDatabaseHoldsIndexNowTargetsAndIllustrationsOfEachType)
             EXPECT_EQ(r[C::Url], "url");
             EXPECT_EQ(r[C::Password], "key");
             // Nothing else of the project goes to IndexNow.
-            for (const C column : {C::Title, C::Descr, C::Cat, C::CatType, C::FName, C::LName, C::Company, C::Add1,
-                                   C::Add2, C::Email, C::City, C::State, C::Zip, C::Country, C::Phone, C::Fax,
-                                   C::Key1, C::Username, C::Hidden})
+            for (const C column :
+                 {C::Title, C::Descr, C::Cat, C::CatType, C::FName, C::LName, C::Company, C::Add1, C::Add2, C::Email,
+                  C::City, C::State, C::Zip, C::Country, C::Phone, C::Fax, C::Key1, C::Username, C::Hidden})
                 EXPECT_EQ(r[column], "") << EngineColumnName(column);
         } else {
             EXPECT_TRUE(OnExampleDomain(r[C::EUrl])) << r[C::EUrl];
@@ -77,10 +77,11 @@ TEST(ShippedData, MainDatabaseHoldsIndexNowTargetsAndIllustrationsOfEachType)
 TEST(ShippedData, EveryCategoryTypeInUseHasAFullMap)
 {
     const std::vector<std::string> categories = {
-        "Miscellaneous", "Automotive", "Business", "Communications", "Community", "Computers", "Consumer",
-        "Education", "Employment", "Entertainment", "Finance", "Government", "Health", "Internet", "Manufacturing",
-        "Media", "Medical", "News", "Opportunities", "Personal", "Politics", "Publishing", "Recreation",
-        "Reference", "Religion", "Sci-Tech", "Services", "Transportation", "Travel", "Web_Stuff"};
+        "Miscellaneous", "Automotive", "Business",      "Communications", "Community",  "Computers",
+        "Consumer",      "Education",  "Employment",    "Entertainment",  "Finance",    "Government",
+        "Health",        "Internet",   "Manufacturing", "Media",          "Medical",    "News",
+        "Opportunities", "Personal",   "Politics",      "Publishing",     "Recreation", "Reference",
+        "Religion",      "Sci-Tech",   "Services",      "Transportation", "Travel",     "Web_Stuff"};
     const IniFile maps(kAppDir + "/data/category.zro");
     for (const EngineRecord& r : Records("data.czc")) {
         if (r[C::CatType].empty())

@@ -51,62 +51,51 @@ struct ImportFixture : ::testing::Test {
         lists->Load();
     }
 
-static ImportRequest Request(std::string startUrl, std::string_view mode = importmode::kAddSpidered,
-                             std::string maxPages = "20", std::string levels = "2")
-{
-    ImportRequest request;
-    request.startUrl = std::move(startUrl);
-    request.mode = mode;
-    request.maxPages = std::move(maxPages);
-    request.levelsDeep = std::move(levels);
-    request.contact.category = "Business";
-    request.contact.firstName = "Ann";
-    request.contact.email = "ann@site.test";
-    return request;
-}
-
-void Page(const std::string& url, std::string body)
-{
-    site[url] = FakeReply::Of(200, "OK", std::move(body));
-}
-
-// Answers every request from the site (others get "404 Not Found") until none is in flight.
-void Serve(int limit = 100)
-{
-    while (client.Busy() && limit-- > 0) {
-        const auto page = site.find(client.LastRequest().Url());
-        client.Reply(page != site.end() ? page->second : FakeReply::Of(404, "Not Found"));
+    static ImportRequest Request(std::string startUrl, std::string_view mode = importmode::kAddSpidered,
+                                 std::string maxPages = "20", std::string levels = "2")
+    {
+        ImportRequest request;
+        request.startUrl = std::move(startUrl);
+        request.mode = mode;
+        request.maxPages = std::move(maxPages);
+        request.levelsDeep = std::move(levels);
+        request.contact.category = "Business";
+        request.contact.firstName = "Ann";
+        request.contact.email = "ann@site.test";
+        return request;
     }
-}
 
-std::vector<std::string> EntryUrls() const
-{
-    std::vector<std::string> urls;
-    for (const ImportEntry& entry : import->Entries())
-        urls.push_back(entry.url);
-    return urls;
-}
-std::string Line(HtmlTree::NodeId node) const
-{
-    return import->Tree().Text(node);
-}
-std::string Status(std::size_t entry) const
-{
-    return Line(import->Entries().at(entry).status);
-}
-std::string ProjectFile(const std::string& domain, const std::string& file) const
-{
-    return dir.Read("data/domains/projects/" + domain + "/" + file + ".zro");
-}
-}
-;
+    void Page(const std::string& url, std::string body) { site[url] = FakeReply::Of(200, "OK", std::move(body)); }
+
+    // Answers every request from the site (others get "404 Not Found") until none is in flight.
+    void Serve(int limit = 100)
+    {
+        while (client.Busy() && limit-- > 0) {
+            const auto page = site.find(client.LastRequest().Url());
+            client.Reply(page != site.end() ? page->second : FakeReply::Of(404, "Not Found"));
+        }
+    }
+
+    std::vector<std::string> EntryUrls() const
+    {
+        std::vector<std::string> urls;
+        for (const ImportEntry& entry : import->Entries())
+            urls.push_back(entry.url);
+        return urls;
+    }
+    std::string Line(HtmlTree::NodeId node) const { return import->Tree().Text(node); }
+    std::string Status(std::size_t entry) const { return Line(import->Entries().at(entry).status); }
+    std::string ProjectFile(const std::string& domain, const std::string& file) const
+    {
+        return dir.Read("data/domains/projects/" + domain + "/" + file + ".zro");
+    }
+};
 
 TEST_F(ImportFixture, PageTextIsEscapedInTheTreeAndWrittenOnOneLine)
 {
-    Page("http://site.test/fish&chips.htm",
-         "<title><b>Fish & Chips</b>\r\nShop</title>"
-         "<meta name=\"description\" content=\"5 < 6 & more\tfresh\">"
-         "<meta name=\"keywords\" content=\"fish,\nchips\">");
+    Page("http://site.test/fish&chips.htm", "<title><b>Fish & Chips</b>\r\nShop</title>"
+                                            "<meta name=\"description\" content=\"5 < 6 & more\tfresh\">"
+                                            "<meta name=\"keywords\" content=\"fish,\nchips\">");
     import->Start(Request("http://site.test/fish&chips.htm", importmode::kJustSpider));
     Serve();
 
@@ -115,9 +104,8 @@ TEST_F(ImportFixture, PageTextIsEscapedInTheTreeAndWrittenOnOneLine)
     EXPECT_EQ(Line(entry.title), "Title: &lt;b&gt;Fish &amp; Chips&lt;/b&gt;\r\nShop");
     EXPECT_EQ(Line(entry.description), "Description: 5 &lt; 6 &amp; more\tfresh");
     EXPECT_EQ(Line(entry.keywords), "Keywords: fish,\nchips");
-    EXPECT_EQ(Status(0),
-              "Status: <b>OK</b> <a href=\"add\" value=\"http://site.test/fish&amp;chips.htm\">"
-              "Add to projects</a>");
+    EXPECT_EQ(Status(0), "Status: <b>OK</b> <a href=\"add\" value=\"http://site.test/fish&amp;chips.htm\">"
+                         "Add to projects</a>");
 
     import->ParamTreeview1ParamClick(entry.status, "add");
     EXPECT_EQ(Status(0), SiteImport::kProjectAdded);
@@ -228,9 +216,8 @@ TEST_F(ImportFixture, APageLargerThanTheCapIsCutAndItsFirstPartStillSearched)
 TEST_F(ImportFixture, OnlyThisHostIsFollowed)
 {
     // Each of these passes the host test of NormalizeLink, which only looks for the host's name.
-    Page("http://site.test/",
-         "<a href=\"http://site.test.evil.test/a.htm\"><a href=\"http://evil.test/site.test.htm\">"
-         "<a href=\"x//b.htm\"><a href=\"ok.htm\">");
+    Page("http://site.test/", "<a href=\"http://site.test.evil.test/a.htm\"><a href=\"http://evil.test/site.test.htm\">"
+                              "<a href=\"x//b.htm\"><a href=\"ok.htm\">");
     import->Start(Request("http://site.test/", importmode::kJustSpider));
     Serve();
     EXPECT_EQ(EntryUrls(), (std::vector<std::string>{"http://site.test/", "http://site.test/ok.htm"}));
@@ -259,9 +246,8 @@ TEST_F(ImportFixture, ProjectsGoToTheListOfTheirOwnDomain)
     // "Update it?" brings the project's domain back and selects the project.
     import->Start(Request("http://site.test/a.htm"));
     Serve();
-    EXPECT_EQ(Status(0),
-              "Status: <b>OK Project already exists.</b> <a href=\"update\" "
-              "value=\"http://site.test/a.htm\">Update it?</a>");
+    EXPECT_EQ(Status(0), "Status: <b>OK Project already exists.</b> <a href=\"update\" "
+                         "value=\"http://site.test/a.htm\">Update it?</a>");
     lists->SelectDomain(0);
     import->ParamTreeview1ParamClick(import->Entries()[0].status, "update");
     EXPECT_EQ(Status(0), SiteImport::kProjectUpdated);

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/errors.h"
 #include "core/ini_file.h"
+#include "intake/import.h"
 #include "intake/wizards.h"
+#include "store/project_lists.h"
+#include "store/project_store.h"
+#include "support/fake_http.h"
 #include "support/file_snapshot.h"
 #include "support/manual_clock.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
-#include "intake/import.h"
-#include "store/project_lists.h"
-#include "store/project_store.h"
-#include "support/fake_http.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -41,14 +41,38 @@ TEST(WizardChecks, NewDomainChecksInTheirOrder)
     const std::pair<Edit, std::string> cases[] = {
         {[](WizardForm&) {}, ""},
         {[](WizardForm& f) { f = WizardForm{}; }, "nourl"},
-        {[](WizardForm& f) { f.url = "http://www.example.com/a.htm"; f.category.clear(); }, "duplicatedomain"},
+        {[](WizardForm& f) {
+             f.url = "http://www.example.com/a.htm";
+             f.category.clear();
+         },
+         "duplicatedomain"},
         {[](WizardForm& f) { f.url = "shop.org"; }, ""}, // "myshop.org" merely ends with it
-        {[](WizardForm& f) { f.category.clear(); f.firstName.clear(); }, "nocategory"},
-        {[](WizardForm& f) { f.firstName.clear(); f.altEmail.clear(); }, "nofname"},
-        {[](WizardForm& f) { f.lastName.clear(); f.email.clear(); }, "nolname"},
-        {[](WizardForm& f) { f.email.clear(); f.altEmail.clear(); }, "noemail"},
+        {[](WizardForm& f) {
+             f.category.clear();
+             f.firstName.clear();
+         },
+         "nocategory"},
+        {[](WizardForm& f) {
+             f.firstName.clear();
+             f.altEmail.clear();
+         },
+         "nofname"},
+        {[](WizardForm& f) {
+             f.lastName.clear();
+             f.email.clear();
+         },
+         "nolname"},
+        {[](WizardForm& f) {
+             f.email.clear();
+             f.altEmail.clear();
+         },
+         "noemail"},
         {[](WizardForm& f) { f.altEmail.clear(); }, "noaltemail"},
-        {[](WizardForm& f) { f.company.clear(); f.password.clear(); }, ""},
+        {[](WizardForm& f) {
+             f.company.clear();
+             f.password.clear();
+         },
+         ""},
     };
     for (const auto& [edit, key] : cases) {
         WizardForm form = Complete("http://new.example.net/");
@@ -119,8 +143,22 @@ TEST(WizardPrefill, ContactFieldsComeFromTheEditorButNotTheCountry)
     WizardForm form;
     form.country = "Kept";
     PrefillProjectForm(form, editor, "example.com");
-    WizardForm expected{"http://example.com/", "News", "Bo", "Li", "bo@example.com", "li@example.com", "co", "a1",
-                        "a2", "c", "s", "z", "Kept", "1", "f", "pw"};
+    WizardForm expected{"http://example.com/",
+                        "News",
+                        "Bo",
+                        "Li",
+                        "bo@example.com",
+                        "li@example.com",
+                        "co",
+                        "a1",
+                        "a2",
+                        "c",
+                        "s",
+                        "z",
+                        "Kept",
+                        "1",
+                        "f",
+                        "pw"};
     for (const WizardFieldInfo& field : WizardFields())
         EXPECT_EQ(form.*field.member, expected.*field.member) << field.control;
 }

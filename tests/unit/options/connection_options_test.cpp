@@ -44,8 +44,8 @@ TEST_F(ConnectionOptionsFixture, StoredValuesAreBroughtIntoTheirRanges)
         int wantTimeout;
         int wantPorts;
     };
-    for (const Case& c : {Case{"45", "12", 45, 12}, Case{"10", "0", 30, 1}, Case{"500", "99", 120, 25},
-                          Case{"abc", "", 90, 5}}) {
+    for (const Case& c :
+         {Case{"45", "12", 45, 12}, Case{"10", "0", 30, 1}, Case{"500", "99", 120, 25}, Case{"abc", "", 90, 5}}) {
         dir.Write("zaz.ini", std::string("[Application]\r\ntimeout=") + c.timeout + "\r\nports=" + c.ports + "\r\n");
         ConnectionOptions options(settings);
         EXPECT_EQ(options.TimeoutSeconds(), c.wantTimeout) << c.timeout;
@@ -93,8 +93,8 @@ TEST_F(ConnectionOptionsFixture, ProxyGoesToEveryClientAndOffClearsThemButKeepsT
     options.SetProxyListener([&](const ProxySettings& proxy) { shown = proxy; });
 
     options.ApplyProxy({true, "proxy.local", "3128", "bob", "s3cret"});
-    for (const ProxySettings* p :
-         {&rank.Request().Proxy(), &update.Request().Proxy(), &submit.Proxy(), static_cast<const ProxySettings*>(&shown)}) {
+    for (const ProxySettings* p : {&rank.Request().Proxy(), &update.Request().Proxy(), &submit.Proxy(),
+                                   static_cast<const ProxySettings*>(&shown)}) {
         EXPECT_TRUE(p->enabled);
         EXPECT_EQ(p->host, "proxy.local");
         EXPECT_EQ(p->port, "3128");
@@ -116,8 +116,8 @@ TEST_F(ConnectionOptionsFixture, ProxyGoesToEveryClientAndOffClearsThemButKeepsT
 
     // "Not behind a proxy": every client goes direct at once, the typed values stay stored.
     options.ApplyProxy({false, "proxy.local", "3128", "bob", "s3cret"});
-    for (const ProxySettings* p :
-         {&rank.Request().Proxy(), &update.Request().Proxy(), &submit.Proxy(), static_cast<const ProxySettings*>(&shown)}) {
+    for (const ProxySettings* p : {&rank.Request().Proxy(), &update.Request().Proxy(), &submit.Proxy(),
+                                   static_cast<const ProxySettings*>(&shown)}) {
         EXPECT_FALSE(p->enabled);
         EXPECT_TRUE(p->host.empty());
         EXPECT_TRUE(p->port.empty());
@@ -136,7 +136,8 @@ TEST_F(ConnectionOptionsFixture, ProxyGoesToEveryClientAndOffClearsThemButKeepsT
 
 TEST_F(ConnectionOptionsFixture, AStoredPlainPasswordIsAccepted)
 {
-    dir.Write("zaz.ini", "[Proxy]\r\nKeyProxy=1\r\nProxyHost=h\r\nProxyPort=8080\r\nProxyUsername=u\r\nProxyPassword=plain\r\n");
+    dir.Write("zaz.ini",
+              "[Proxy]\r\nKeyProxy=1\r\nProxyHost=h\r\nProxyPort=8080\r\nProxyUsername=u\r\nProxyPassword=plain\r\n");
     ConnectionOptions options(settings);
     test::FakeHttp client;
     options.Register(client);

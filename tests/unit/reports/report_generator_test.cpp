@@ -19,7 +19,7 @@ std::vector<ReportRow> Rows(std::size_t count)
     std::vector<ReportRow> rows;
     for (std::size_t i = 0; i < count; ++i)
         rows.push_back({"E" + std::to_string(i), "http://e" + std::to_string(i) + ".example/", "OK",
-            "3/31/2026 10:30:00 AM", "ENGINE", "1"});
+                        "3/31/2026 10:30:00 AM", "ENGINE", "1"});
     return rows;
 }
 
@@ -36,8 +36,17 @@ TEST(ReportText, NoRowsGiveHeadAndTailWithoutTheMarkers)
 TEST(ReportText, MarkersOnTheirOwnLinesRepeatWithExtraLineBreaks)
 {
     const std::string text = Build("H\r\n<!--STARTDATA-->\r\n<p>$engname</p>\r\n<!--ENDDATA-->\r\nT\r\n", 2);
-    const std::vector<std::string> expected = {"H", "", "<!--STARTDATA-->", "<p>E0</p>", "<!--ENDDATA-->", "",
-        "<!--STARTDATA-->", "<p>E1</p>", "<!--ENDDATA-->", "", "T"};
+    const std::vector<std::string> expected = {"H",
+                                               "",
+                                               "<!--STARTDATA-->",
+                                               "<p>E0</p>",
+                                               "<!--ENDDATA-->",
+                                               "",
+                                               "<!--STARTDATA-->",
+                                               "<p>E1</p>",
+                                               "<!--ENDDATA-->",
+                                               "",
+                                               "T"};
     EXPECT_EQ(SplitTextLines(text), expected);
 }
 
@@ -56,8 +65,8 @@ TEST(ReportText, RowPlaceholdersInTheirOrderWithBands)
         const std::string text = Build(band, 3, c.bands);
         for (std::size_t i = 0; i < 3; ++i) {
             const std::string n = std::to_string(i);
-            const std::string row = "[" + n + " " + c.classes[i] + " E" + n + " http://e" + n
-                + ".example/ OK 3/31/2026 10:30:00 AM ENGINE 1]";
+            const std::string row = "[" + n + " " + c.classes[i] + " E" + n + " http://e" + n +
+                                    ".example/ OK 3/31/2026 10:30:00 AM ENGINE 1]";
             EXPECT_NE(text.find(row), std::string::npos) << row << " in " << text;
         }
     }
@@ -68,13 +77,12 @@ TEST(ReportText, HeadPlaceholdersStayOutOfTheTailAndRowPlaceholdersOutOfTheHead)
     HeadValues head;
     head.weburl = "http://site.example/";
     head.border = 4;
-    const std::string text
-        = Build("$weburl $border|$border $engname $id\r\n<!--STARTDATA-->$engname<!--ENDDATA-->\r\n$weburl $border\r\n",
-            1, true, head);
-    EXPECT_EQ(text,
-        "http://site.example/ 4|4 $engname $id\r\n"
-        "\n<!--STARTDATA-->E0<!--ENDDATA-->\r\n"
-        "\r\n$weburl $border\r\n");
+    const std::string text =
+        Build("$weburl $border|$border $engname $id\r\n<!--STARTDATA-->$engname<!--ENDDATA-->\r\n$weburl $border\r\n",
+              1, true, head);
+    EXPECT_EQ(text, "http://site.example/ 4|4 $engname $id\r\n"
+                    "\n<!--STARTDATA-->E0<!--ENDDATA-->\r\n"
+                    "\r\n$weburl $border\r\n");
 }
 
 TEST(ReportText, HeadValuesInTheirOrderAndALaterPlaceholderInAValueIsFilledToo)
@@ -97,9 +105,9 @@ TEST(ReportText, HeadValuesInTheirOrderAndALaterPlaceholderInAValueIsFilledToo)
     head.webcat = "$status";
     EXPECT_EQ(FillHead("$status|$databases|$total|$ok|$failed|$timeout|$domain|$border|$cellpadding|$cellspacing|"
                        "$weburl|$webtitle|$webdesc|$webkeys|$webcat",
-                  head),
-        "Status: <b>Submission Complete...</b> $status|Submits to: Engines,|Total: 7|OK 5|Failed: 1|Timeout: 1|"
-        "example.com [/a.htm]|1|2|3|http://example.com/a.htm|T|D|k1,k2|$status");
+                       head),
+              "Status: <b>Submission Complete...</b> $status|Submits to: Engines,|Total: 7|OK 5|Failed: 1|Timeout: 1|"
+              "example.com [/a.htm]|1|2|3|http://example.com/a.htm|T|D|k1,k2|$status");
 }
 
 TEST(ReportText, OutsideTextIsEscapedWhileTheEntryLinesKeepTheirMarkup)
@@ -109,11 +117,11 @@ TEST(ReportText, OutsideTextIsEscapedWhileTheEntryLinesKeepTheirMarkup)
     head.webtitle = "Tom & Jerry <script>";
     head.domain = "example.com [/a<b>.htm]";
     EXPECT_EQ(FillHead("$status $webtitle $domain", head),
-        "Status: <b>Submission Complete...</b> Tom &amp; Jerry &lt;script&gt; example.com [/a&lt;b&gt;.htm]");
+              "Status: <b>Submission Complete...</b> Tom &amp; Jerry &lt;script&gt; example.com [/a&lt;b&gt;.htm]");
 
     ReportRow row{"<i>E</i>", "http://e.example/?a=1&b=2", "<script>alert(1)</script>", "d", "t", "1"};
     EXPECT_EQ(FillBand("$engname|$engurl|$engresult", row, 0, true),
-        "&lt;i&gt;E&lt;/i&gt;|http://e.example/?a=1&amp;b=2|&lt;script&gt;alert(1)&lt;/script&gt;");
+              "&lt;i&gt;E&lt;/i&gt;|http://e.example/?a=1&amp;b=2|&lt;script&gt;alert(1)&lt;/script&gt;");
 }
 
 TEST(ReportPathRule, ProjectFileNameAndShortDateWithoutSlashes)
@@ -148,9 +156,8 @@ TEST(GenerateReportFile, WritesCrLfLinesAndNothingWithoutATemplate)
     ProjectRecord project;
     project.title = "Site";
     GenerateReport(dir.File("r.htm"), options, entry, Rows(1), project);
-    EXPECT_EQ(dir.Read("r.htm"),
-        "<h1>example.com [Index]</h1>\r\n<p>Site: OK 3</p>\r\n\r\n<!--STARTDATA-->\r\n"
-        "<i>E0</i>\r\n<!--ENDDATA-->\r\n\r\n");
+    EXPECT_EQ(dir.Read("r.htm"), "<h1>example.com [Index]</h1>\r\n<p>Site: OK 3</p>\r\n\r\n<!--STARTDATA-->\r\n"
+                                 "<i>E0</i>\r\n<!--ENDDATA-->\r\n\r\n");
 
     options.templateFile = dir.File("missing.htm");
     EXPECT_THROW(GenerateReport(dir.File("r2.htm"), options, entry, Rows(1), project), PlatformError);
@@ -161,14 +168,13 @@ TEST(Preview, FiftySampleRowsWithTheOptionValues)
 {
     ReportOptions options;
     options.border = 3;
-    const ReportTemplate parts
-        = SplitReportTemplate("<table border=\"$border\">$status $domain $weburl\r\n<!--STARTDATA-->\r\n"
-                              "<tr class=\"$band\"><td>$engname</td><td>$engresult $engtype $engcount $id "
-                              "[$engurl] $engdatetime</td></tr>\r\n<!--ENDDATA-->\r\n</table>\r\n");
+    const ReportTemplate parts =
+        SplitReportTemplate("<table border=\"$border\">$status $domain $weburl\r\n<!--STARTDATA-->\r\n"
+                            "<tr class=\"$band\"><td>$engname</td><td>$engresult $engtype $engcount $id "
+                            "[$engurl] $engdatetime</td></tr>\r\n<!--ENDDATA-->\r\n</table>\r\n");
     const std::vector<std::string> lines = SplitTextLines(BuildPreviewText(parts, options, "3/31/2026 10:30:00 AM"));
-    ASSERT_EQ(lines.front(),
-        "<table border=\"3\">Status: <b>Submission Complete...</b> Test Website [/index1.htm] "
-        "http://www.example.com/index1.htm");
+    ASSERT_EQ(lines.front(), "<table border=\"3\">Status: <b>Submission Complete...</b> Test Website [/index1.htm] "
+                             "http://www.example.com/index1.htm");
     std::vector<std::string> rows;
     for (const std::string& line : lines)
         if (line.starts_with("<tr"))
@@ -176,8 +182,8 @@ TEST(Preview, FiftySampleRowsWithTheOptionValues)
     ASSERT_EQ(rows.size(), kPreviewRows);
     EXPECT_EQ(rows[0], "<tr class=\"band2\"><td>Test Engine0</td><td>OK ENGINE 1 0 [] 3/31/2026 10:30:00 AM</td></tr>");
     EXPECT_EQ(rows[1], "<tr class=\"band1\"><td>Test Engine1</td><td>OK ENGINE 1 1 [] 3/31/2026 10:30:00 AM</td></tr>");
-    EXPECT_EQ(
-        rows[49], "<tr class=\"band1\"><td>Test Engine49</td><td>OK ENGINE 1 49 [] 3/31/2026 10:30:00 AM</td></tr>");
+    EXPECT_EQ(rows[49],
+              "<tr class=\"band1\"><td>Test Engine49</td><td>OK ENGINE 1 49 [] 3/31/2026 10:30:00 AM</td></tr>");
 }
 
 TEST(Preview, WrittenToTheInstallationFolderAndOpened)

@@ -31,7 +31,7 @@ TEST_F(OptionsFixture, StoredValuesWithDefaultsAndTheSpinRange)
     } cases[] = {
         {"", {10, true, 5, 5, ""}},
         {"[Report]\r\nborder=2\r\ncellpadding=0\r\ncellspacing=9\r\nbands=0\r\ntemplatefile=/t/r.htm\r\n",
-            {2, false, 0, 9, "/t/r.htm"}},
+         {2, false, 0, 9, "/t/r.htm"}},
         {"[Report]\r\ntemplatefile=\r\nbands=1\r\n", {10, true, 5, 5, ""}},
         {"[Report]\r\nborder=25\r\ncellpadding=-3\r\ncellspacing=x\r\n", {10, true, 0, 5, ""}},
     };
@@ -49,8 +49,8 @@ TEST_F(OptionsFixture, SaveWritesTheReportSection)
     dir.Write("zaz.ini", "[Application]\r\napp=Halvora Enterprise\r\n");
     SaveReportOptions(settings, {3, false, 7, 0, "/x/my.htm"});
     EXPECT_EQ(dir.Read("zaz.ini"),
-        "[Application]\r\napp=Halvora Enterprise\r\n\r\n[Report]\r\nborder=3\r\ncellpadding=7\r\n"
-        "cellspacing=0\r\ntemplatefile=/x/my.htm\r\nbands=0\r\n\r\n");
+              "[Application]\r\napp=Halvora Enterprise\r\n\r\n[Report]\r\nborder=3\r\ncellpadding=7\r\n"
+              "cellspacing=0\r\ntemplatefile=/x/my.htm\r\nbands=0\r\n\r\n");
     EXPECT_EQ(LoadReportOptions(settings), (ReportOptions{3, false, 7, 0, "/x/my.htm"}));
 }
 
@@ -103,7 +103,8 @@ TEST_F(OptionsFixture, ChoosingATemplate)
     ASSERT_EQ(dialogs.fileChoices.size(), 3u);
     EXPECT_EQ(dialogs.fileChoices[0].title, "Template Html Document");
     EXPECT_EQ(dialogs.fileChoices[0].startPath, dir.File("data/domains"));
-    EXPECT_EQ(dialogs.fileChoices[0].filter,
+    EXPECT_EQ(
+        dialogs.fileChoices[0].filter,
         "*.htm *.html (*.htm *.html);;*.shtm *.shtml (*.shtm *.shtml);;*.asp (*.asp);;*.php *.php3 (*.php *.php3);;"
         "*.cfm (*.cfm);;All Files (*)");
 }

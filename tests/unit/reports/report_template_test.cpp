@@ -40,14 +40,14 @@ TEST(ReportTemplateSplit, BandOverlapsHeadAndTailAsCounted)
         std::string head, band, tail;
     } cases[] = {
         {"markers on lines of their own", "H\r\n<!--STARTDATA-->\r\nROW\r\n<!--ENDDATA-->\r\nT\r\n", "H\r\n",
-            "\n<!--STARTDATA-->\r\nROW\r\n<!--ENDDATA-->\r\n", "\r\nT\r\n"},
-        {"markers inside a line", "ab<!--STARTDATA-->x<!--ENDDATA-->yz\r\n", "ab",
-            "b<!--STARTDATA-->x<!--ENDDATA-->yz", "yz\r\n"},
+         "\n<!--STARTDATA-->\r\nROW\r\n<!--ENDDATA-->\r\n", "\r\nT\r\n"},
+        {"markers inside a line", "ab<!--STARTDATA-->x<!--ENDDATA-->yz\r\n", "ab", "b<!--STARTDATA-->x<!--ENDDATA-->yz",
+         "yz\r\n"},
         {"start marker opens the text", "<!--STARTDATA-->x<!--ENDDATA-->\r\n", "",
-            "<!--STARTDATA-->x<!--ENDDATA-->\r\n", "\r\n"},
+         "<!--STARTDATA-->x<!--ENDDATA-->\r\n", "\r\n"},
         {"first end marker after the start marker counts",
-            "<!--ENDDATA-->a<!--STARTDATA-->b<!--ENDDATA-->cd<!--ENDDATA-->\r\n", "<!--ENDDATA-->a",
-            "a<!--STARTDATA-->b<!--ENDDATA-->cd", "cd<!--ENDDATA-->\r\n"},
+         "<!--ENDDATA-->a<!--STARTDATA-->b<!--ENDDATA-->cd<!--ENDDATA-->\r\n", "<!--ENDDATA-->a",
+         "a<!--STARTDATA-->b<!--ENDDATA-->cd", "cd<!--ENDDATA-->\r\n"},
     };
     for (const auto& c : cases) {
         const ReportTemplate parts = SplitReportTemplate(c.text);
@@ -60,8 +60,8 @@ TEST(ReportTemplateSplit, BandOverlapsHeadAndTailAsCounted)
 
 TEST(ReportTemplateSplit, WithoutBothMarkersInOrderTheWholeTextIsTheHead)
 {
-    for (const std::string text : { "<p>plain</p>\r\n", "a<!--STARTDATA-->b\r\n", "a<!--ENDDATA-->b\r\n",
-             "a<!--ENDDATA-->b<!--STARTDATA-->c\r\n", "a<!--startdata-->b<!--enddata-->\r\n" }) {
+    for (const std::string text : {"<p>plain</p>\r\n", "a<!--STARTDATA-->b\r\n", "a<!--ENDDATA-->b\r\n",
+                                   "a<!--ENDDATA-->b<!--STARTDATA-->c\r\n", "a<!--startdata-->b<!--enddata-->\r\n"}) {
         const ReportTemplate parts = SplitReportTemplate(text);
         EXPECT_FALSE(parts.hasBand) << text;
         EXPECT_EQ(parts.head, text);

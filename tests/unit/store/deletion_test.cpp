@@ -48,8 +48,8 @@ struct HistoryFixture : ::testing::Test {
     }
     static std::string Row(const std::string& report)
     {
-        return "3/31/2026,No,Completed," + (report.empty() ? std::string("No") : "<a href=\"" + report + "\">View Report</a>") +
-               ",\r\n";
+        return "3/31/2026,No,Completed," +
+               (report.empty() ? std::string("No") : "<a href=\"" + report + "\">View Report</a>") + ",\r\n";
     }
 };
 

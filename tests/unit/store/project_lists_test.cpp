@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/errors.h"
 #include "core/ini_file.h"
+#include "store/project_lists.h"
+#include "store/project_store.h"
 #include "store/url.h"
 #include "support/file_snapshot.h"
 #include "support/manual_clock.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
-#include "store/project_lists.h"
-#include "store/project_store.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -103,7 +103,8 @@ TEST_F(ListsFixture, AddedDomainsAndProjectsAreSortedSelectedAndStored)
     EXPECT_EQ(Selected(), "/a.htm");
     EXPECT_EQ(lists->CurrentProjectFile(), "_a.htm");
     EXPECT_TRUE(lists->ProjectList()[1].checked) << "a check mark stays when a project is added";
-    EXPECT_EQ(dir.Read("data/domains/domains.zro"), "[Domains]\r\nCount=2\r\n\r\n[List]\r\nAlpha.com\r\nzeta.org\r\n\r\n");
+    EXPECT_EQ(dir.Read("data/domains/domains.zro"),
+              "[Domains]\r\nCount=2\r\n\r\n[List]\r\nAlpha.com\r\nzeta.org\r\n\r\n");
     EXPECT_EQ(dir.Read("data/domains/Alpha.com.zro"),
               "[Session]\r\nCount=3\r\n\r\n[List]\r\n/a.htm\r\n/b.htm\r\nIndex\r\n\r\n");
     EXPECT_TRUE(dir.Exists(ProjectFile("Alpha.com", "_a.htm.zro")));
@@ -270,7 +271,8 @@ TEST_F(ListsFixture, DeleteCheckedTouchesNoFileOfAnUncheckedProject)
     }
     EXPECT_FALSE(after.count(ProjectFile("example.com", "_a.htm.zro")));
     EXPECT_FALSE(after.count(ProjectFile("example.com", "_c.htm.zro")));
-    EXPECT_EQ(dir.Read("data/domains/example.com.zro"), "[Session]\r\nCount=2\r\n\r\n[List]\r\n/b.htm\r\nIndex\r\n\r\n");
+    EXPECT_EQ(dir.Read("data/domains/example.com.zro"),
+              "[Session]\r\nCount=2\r\n\r\n[List]\r\n/b.htm\r\nIndex\r\n\r\n");
 
     // Nothing checked: nothing happens, and nothing is said.
     const test::FileSnapshot now = test::SnapshotFiles(dir.Path());
@@ -291,7 +293,8 @@ TEST_F(ListsFixture, OnlyYesDeletes)
     };
     const Question questions[] = {
         {[](ProjectLists& l) { l.DeleteAllProjects(); }, "Are you sure you want to delete all projects?"},
-        {[](ProjectLists& l) { l.DeleteSelectedDomain(); }, "Are you sure you want to delete the domain and all projects?"},
+        {[](ProjectLists& l) { l.DeleteSelectedDomain(); },
+         "Are you sure you want to delete the domain and all projects?"},
         {[](ProjectLists& l) { l.DeleteAllDomains(); }, "Are you sure you want to delete all domains and projects?"},
     };
     for (const Question& question : questions) {

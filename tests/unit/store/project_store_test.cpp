@@ -100,7 +100,8 @@ TEST_F(StoreFixture, ReadingGivesDefaultsForMissingKeysAndFiles)
 
     dir.Write("data/domains/projects/a.com/Index.zro",
               "[index]\r\nSUBMITENGINES=0\r\nsubmitffa=yes\r\nstartdate=\r\nenddate=2/30/2026\r\nbesttime=\r\n"
-              "description=" + std::string(250, 'd') + "\r\n");
+              "description=" +
+                  std::string(250, 'd') + "\r\n");
     const ProjectRecord odd = store.ReadProject("a.com", "Index");
     EXPECT_FALSE(odd.submitEngines);
     EXPECT_TRUE(odd.submitFfa) << "text that is no integer gives the default";

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/errors.h"
-#include "store/project_store.h"
 #include "store/deletion.h"
+#include "store/project_store.h"
 #include "submit/history.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
@@ -24,7 +24,7 @@ TEST(HistoryCsv, CellsWithOptionalQuotes)
         {"Date,Scheduled,Status,Report", {"Date", "Scheduled", "Status", "Report"}},
         {"3/31/2026,No,Completed,No,", {"3/31/2026", "No", "Completed", "No", ""}},
         {"d,Yes,Completed,<a href=\"/p/x.htm\">View Report</a>,",
-            {"d", "Yes", "Completed", "<a href=\"/p/x.htm\">View Report</a>", ""}},
+         {"d", "Yes", "Completed", "<a href=\"/p/x.htm\">View Report</a>", ""}},
         {"\"a,b\",\"say \"\"hi\"\"\",c", {"a,b", "say \"hi\"", "c"}},
         {"\"open", {"open"}},
         {"", {""}},
@@ -43,11 +43,11 @@ TEST(HistoryLines, ColumnsAndTheReportLink)
     } cases[] = {
         {false, std::nullopt, "3/31/2026,No,Completed,No,", ""},
         {true, "/i/p/Index3312026.htm", "3/31/2026,Yes,Completed,<a href=\"/i/p/Index3312026.htm\">View Report</a>,",
-            "/i/p/Index3312026.htm"},
+         "/i/p/Index3312026.htm"},
         // A comma in the installation path would split the cell: the cell is quoted.
         {false, "/My Apps, old/p/Index3312026.htm",
-            "3/31/2026,No,Completed,\"<a href=\"\"/My Apps, old/p/Index3312026.htm\"\">View Report</a>\",",
-            "/My Apps, old/p/Index3312026.htm"},
+         "3/31/2026,No,Completed,\"<a href=\"\"/My Apps, old/p/Index3312026.htm\"\">View Report</a>\",",
+         "/My Apps, old/p/Index3312026.htm"},
     };
     for (const auto& c : cases) {
         const std::string line = HistoryLine("3/31/2026", c.scheduled, c.report);
@@ -98,10 +98,10 @@ TEST_F(HistoryFiles, AppendingStartsFromTheTemplate)
     dir.Write("data/default.hst", "Date,Scheduled,Status,Report\n");
     AppendHistoryLine(history, templatePath, "1,No,Completed,No,");
     EXPECT_EQ(dir.Read("data/domains/projects/example.com/Index.hst"),
-        "Date,Scheduled,Status,Report\r\n1,No,Completed,No,\r\n");
+              "Date,Scheduled,Status,Report\r\n1,No,Completed,No,\r\n");
     AppendHistoryLine(history, templatePath, "2,No,Completed,No,");
     EXPECT_EQ(dir.Read("data/domains/projects/example.com/Index.hst"),
-        "Date,Scheduled,Status,Report\r\n1,No,Completed,No,\r\n2,No,Completed,No,\r\n");
+              "Date,Scheduled,Status,Report\r\n1,No,Completed,No,\r\n2,No,Completed,No,\r\n");
     EXPECT_EQ(dir.Read("data/default.hst"), "Date,Scheduled,Status,Report\n") << "the template is never written";
 
     const HistoryTable table = ReadHistory(history, templatePath);

@@ -91,7 +91,8 @@ TEST_F(QueueTest, TheTargetsLineAndTheTotalFollowTheSelectedKinds)
 
 TEST_F(QueueTest, OptionsCountAsOnWhenTheirTextIsNotZero)
 {
-    world.WriteProject("_x.htm", {{"submitengines", "1"}, {"submitffa", "0"}, {"submitcustom", "-1"}, {"genreport", "0"}});
+    world.WriteProject("_x.htm",
+                       {{"submitengines", "1"}, {"submitffa", "0"}, {"submitcustom", "-1"}, {"genreport", "0"}});
     const QueueOptions options = ReadQueueOptions(*world.store, "example.com", "_x.htm");
     EXPECT_TRUE(options.engines);
     EXPECT_FALSE(options.ffa);

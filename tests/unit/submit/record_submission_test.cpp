@@ -55,8 +55,8 @@ struct RecordFixture : ::testing::Test {
         dir.MakeInstallation();
         dir.Write("data/default.hst", "Date,Scheduled,Status,Report\r\n");
         dir.Write("report.htm",
-            "<h1>$domain $ok</h1>\r\n<p>$webtitle</p>\r\n<!--STARTDATA-->\r\n<i>$engname $engresult</i>\r\n"
-            "<!--ENDDATA-->\r\n");
+                  "<h1>$domain $ok</h1>\r\n<p>$webtitle</p>\r\n<!--STARTDATA-->\r\n<i>$engname $engresult</i>\r\n"
+                  "<!--ENDDATA-->\r\n");
         options.templateFile = dir.File("report.htm");
         store.StoreDomainList({"example.com"}, "example.com");
         IntakeRecord values;
@@ -119,11 +119,11 @@ TEST_F(RecordFixture, HistoryLineReportAndLastSubmission)
 
         EntryLines entry = Entry(c.report);
         entry.status = c.status;
-        const RecordResult result
-            = RecordSubmission(entry, {{"E1", "http://e1/", "OK", "t", "ENGINE", "1"}}, c.scheduled, Context());
+        const RecordResult result =
+            RecordSubmission(entry, {{"E1", "http://e1/", "OK", "t", "ENGINE", "1"}}, c.scheduled, Context());
         const std::string column4 = c.reportWritten ? "<a href=\"" + ReportFile() + "\">View Report</a>" : "No";
-        EXPECT_EQ(
-            History(), "Date,Scheduled,Status,Report\r\n3/31/2026," + c.column2 + ",Completed," + column4 + ",\r\n")
+        EXPECT_EQ(History(),
+                  "Date,Scheduled,Status,Report\r\n3/31/2026," + c.column2 + ",Completed," + column4 + ",\r\n")
             << c.name;
         EXPECT_EQ(LastSub(), "3/31/2026") << c.name;
         EXPECT_EQ(std::filesystem::exists(ReportFile()), c.reportWritten) << c.name;
@@ -132,8 +132,8 @@ TEST_F(RecordFixture, HistoryLineReportAndLastSubmission)
         EXPECT_TRUE(dialogs.errors.empty()) << c.name;
     }
     EXPECT_EQ(dir.Read("data/domains/projects/example.com/_news_a.htm3312026.htm"),
-        "<h1>example.com [/news/a.htm] OK 1</h1>\r\n<p>News</p>\r\n\r\n<!--STARTDATA-->\r\n<i>E1 OK</i>\r\n"
-        "<!--ENDDATA-->\r\n\r\n");
+              "<h1>example.com [/news/a.htm] OK 1</h1>\r\n<p>News</p>\r\n\r\n<!--STARTDATA-->\r\n<i>E1 OK</i>\r\n"
+              "<!--ENDDATA-->\r\n\r\n");
 }
 
 TEST_F(RecordFixture, LinesAreAppendedOldestFirst)
@@ -201,7 +201,7 @@ TEST_F(RecordFixture, TheGridIsReloadedOnlyForTheProjectItShows)
 TEST_F(RecordFixture, ClearHistoryAfterThreeReportedSubmissions)
 {
     std::vector<std::string> reports;
-    for (const Date day : { Date{2026, 3, 29}, Date{2026, 3, 30}, Date{2026, 3, 31}}) {
+    for (const Date day : {Date{2026, 3, 29}, Date{2026, 3, 30}, Date{2026, 3, 31}}) {
         clock.SetToday(day);
         reports.push_back(*RecordSubmission(Entry(true), {}, false, Context()).reportPath);
     }

@@ -101,19 +101,33 @@ TEST_F(BuilderTest, GetAndPostCarryTheSameParameterText)
 
 TEST_F(BuilderTest, EveryFieldGoesUnderTheTargetsNameInItsOrder)
 {
-    Project("Index", {{"url", "http://example.com/"}, {"title", "T"}, {"description", "D"}, {"name", "Ann"},
-                      {"last", "Lee"}, {"company", "Co"}, {"address1", "A1"}, {"address2", "A2"},
-                      {"email", "main@x.test"}, {"alt_email", "alt@x.test"}, {"city", "Ci"}, {"state", "St"},
-                      {"zip", "Z"}, {"country", "Cn"}, {"phone", "P"}, {"fax", "F"}, {"key1", "k1,k2"},
-                      {"username", "U"}, {"password", box.Seal("s3cret")}});
+    Project("Index", {{"url", "http://example.com/"},
+                      {"title", "T"},
+                      {"description", "D"},
+                      {"name", "Ann"},
+                      {"last", "Lee"},
+                      {"company", "Co"},
+                      {"address1", "A1"},
+                      {"address2", "A2"},
+                      {"email", "main@x.test"},
+                      {"alt_email", "alt@x.test"},
+                      {"city", "Ci"},
+                      {"state", "St"},
+                      {"zip", "Z"},
+                      {"country", "Cn"},
+                      {"phone", "P"},
+                      {"fax", "F"},
+                      {"key1", "k1,k2"},
+                      {"username", "U"},
+                      {"password", box.Seal("s3cret")}});
     EngineRecord record = Target("e");
     const std::pair<EngineColumn, const char*> names[] = {
-        {EngineColumn::Url, "u"},       {EngineColumn::Title, "t"},   {EngineColumn::Descr, "d"},
-        {EngineColumn::FName, "fn"},    {EngineColumn::LName, "ln"},  {EngineColumn::Company, "co"},
-        {EngineColumn::Add1, "a1"},     {EngineColumn::Add2, "a2"},   {EngineColumn::Email, "em"},
-        {EngineColumn::City, "ci"},     {EngineColumn::State, "st"},  {EngineColumn::Zip, "zp"},
-        {EngineColumn::Country, "cn"},  {EngineColumn::Phone, "ph"},  {EngineColumn::Fax, "fx"},
-        {EngineColumn::Key1, "kw"},     {EngineColumn::Username, "us"}, {EngineColumn::Password, "pw"},
+        {EngineColumn::Url, "u"},        {EngineColumn::Title, "t"},     {EngineColumn::Descr, "d"},
+        {EngineColumn::FName, "fn"},     {EngineColumn::LName, "ln"},    {EngineColumn::Company, "co"},
+        {EngineColumn::Add1, "a1"},      {EngineColumn::Add2, "a2"},     {EngineColumn::Email, "em"},
+        {EngineColumn::City, "ci"},      {EngineColumn::State, "st"},    {EngineColumn::Zip, "zp"},
+        {EngineColumn::Country, "cn"},   {EngineColumn::Phone, "ph"},    {EngineColumn::Fax, "fx"},
+        {EngineColumn::Key1, "kw"},      {EngineColumn::Username, "us"}, {EngineColumn::Password, "pw"},
         {EngineColumn::Password2, "p2"}, {EngineColumn::Confirm, "YES"},
     };
     for (const auto& [column, name] : names)
@@ -142,10 +156,10 @@ TEST_F(BuilderTest, TheCategoryIsTranslatedByTheRecordsCategoryMap)
     };
     const Case cases[] = {
         {"Business", "Cat3", "c", "c=Biz%20%26%20Trade"},
-        {"Health", "Cat3", "c", "c=Business"},    // the map lacks the key
-        {"Business", "Cat9", "c", "c=Business"},  // the file lacks the section
-        {"", "Cat3", "c", ""},                    // no category: no pair
-        {"Business", "", "c", ""},                // no category type: no pair
+        {"Health", "Cat3", "c", "c=Business"},          // the map lacks the key
+        {"Business", "Cat9", "c", "c=Business"},        // the file lacks the section
+        {"", "Cat3", "c", ""},                          // no category: no pair
+        {"Business", "", "c", ""},                      // no category type: no pair
         {"Business", "Cat3", "", "=Biz%20%26%20Trade"}, // the field name is used as it is
     };
     for (const Case& c : cases) {
@@ -166,7 +180,9 @@ TEST_F(BuilderTest, HiddenTextAndTheKestraMarkAreAppendedVerbatim)
     };
     const Case cases[] = {
         {"e", "&a=1&b=x y", true, "t=Two%20Words&a=1&b=x y"},
-        {"e", "x=1", true, "t=Two%20Words" "x=1"},
+        {"e", "x=1", true,
+         "t=Two%20Words"
+         "x=1"},
         {"KESTRA", "", true, "t=Two%20Words&software=kestraFFF"},
         {"KESTRA", "&h=1", true, "t=Two%20Words&h=1&software=kestraFFF"},
         {"KESTRA", "", false, "t=Two%20Words"},
@@ -211,8 +227,8 @@ TEST_F(BuilderTest, ARecordIsDueByItsFrequencyAfterTheLastSubmission)
         {"Yearly", "3/31/2025", {2026, 3, 31}, true},
         {"Fortnightly", "3/30/2026", {2026, 3, 31}, true}, // any other text: one day
         {"Fortnightly", "3/31/2026", {2026, 3, 31}, false},
-        {"Yearly", "", {2026, 3, 31}, true},  // never submitted: due everywhere
-        {"Yearly", "", {2024, 2, 29}, true},  // a year back is 28 February, a year on too
+        {"Yearly", "", {2026, 3, 31}, true},          // never submitted: due everywhere
+        {"Yearly", "", {2024, 2, 29}, true},          // a year back is 28 February, a year on too
         {"Daily", "not a date", {2026, 3, 31}, true}, // unreadable: as never submitted
     };
     for (const Case& c : cases) {

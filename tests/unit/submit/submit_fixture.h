@@ -67,8 +67,8 @@ struct ScriptedDialogs final : Dialogs {
 
 // A target record: a name, a type, where its form posts to and how; every field column empty but
 // the title field "t"; page count 1, "Daily", all pages.
-inline EngineRecord Target(const std::string& name, const std::string& type = "ENGINE",
-                           const std::string& cgiUrl = "", const std::string& method = "GET")
+inline EngineRecord Target(const std::string& name, const std::string& type = "ENGINE", const std::string& cgiUrl = "",
+                           const std::string& method = "GET")
 {
     EngineRecord record;
     record[EngineColumn::Id] = "1";
@@ -130,7 +130,10 @@ struct SubmitWorld {
         dir.Write("data/datac.czc", "");
     }
 
-    void WriteMain(const std::vector<EngineRecord>& records) const { dir.Write("data/data.czc", DatabaseFile(records)); }
+    void WriteMain(const std::vector<EngineRecord>& records) const
+    {
+        dir.Write("data/data.czc", DatabaseFile(records));
+    }
     void WriteCustom(const std::vector<EngineRecord>& records) const
     {
         dir.Write("data/datac.czc", DatabaseFile(records));
@@ -154,15 +157,15 @@ struct SubmitWorld {
         engines->Open();
         connection = std::make_unique<ConnectionOptions>(*settings);
         queue = std::make_unique<SubmissionQueue>(SubmissionQueue::Services{clock, dates, dialogs, *store, *engines});
-        run = std::make_unique<SubmissionRun>(
-            *queue, SubmissionRun::Services{clock, dates, dialogs, *settings, *store, *engines, *connection,
-                                            clients ? *clients : factory, timer});
-        run->SetEntryEndHandler([this](const QueueEntryLines& lines, const std::vector<ActivityRow>& rows,
-                                       bool scheduled) {
-            ends.push_back({lines, rows, scheduled});
-            if (onEnd)
-                onEnd(ends.back());
-        });
+        run = std::make_unique<SubmissionRun>(*queue, SubmissionRun::Services{clock, dates, dialogs, *settings, *store,
+                                                                              *engines, *connection,
+                                                                              clients ? *clients : factory, timer});
+        run->SetEntryEndHandler(
+            [this](const QueueEntryLines& lines, const std::vector<ActivityRow>& rows, bool scheduled) {
+                ends.push_back({lines, rows, scheduled});
+                if (onEnd)
+                    onEnd(ends.back());
+            });
         timerWatch = run->TimerChanged().Connect([this](bool running) { timerStates.push_back(running); });
     }
 
