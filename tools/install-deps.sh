@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git clang-format clang-tidy
   qt6-base-dev qt6-base-dev-tools
-  libcurl4-openssl-dev libsodium-dev libmspack-dev gcab
+  libcurl4-openssl-dev libssl-dev libsodium-dev libmspack-dev gcab
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
   curl wget python3 time

@@ -15,6 +15,7 @@
 #include "ui/help_form.h"
 #include "ui/import_monitor.h"
 #include "ui/led_display.h"
+#include "ui/lists_watcher.h"
 #include "ui/main_window.h"
 #include "ui/manual_engines_view.h"
 #include "ui/message_dialog.h"
@@ -34,6 +35,8 @@
 #include <QLCDNumber>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace halvora::app {
 
@@ -121,13 +124,21 @@ void AppRoot::AddCreateSteps()
         grid->Load(ReadManualEngines(AppPath(workspace.AppDir(), paths::kManualDatabase)));
         led->display(grid->LineCount());
     });
-    // Both target databases, then the two database panels over them.
+    // Both target databases, then the two database panels over them: each panel is built, also
+    // when the other table's file could not be opened; the failure is told afterwards.
     form.AddCreateStep([&form, &workspace, this] {
-        workspace.OpenEngines();
+        std::optional<PlatformError> failure;
+        try {
+            workspace.OpenEngines();
+        } catch (const PlatformError& error) {
+            failure = error;
+        }
         for (const auto& [panel, kind] : {std::pair{0, EngineTableKind::Main}, std::pair{1, EngineTableKind::Custom}}) {
             auto* page = new DatabasePage(workspace.Engines(), kind, *m_dialogs, form.PanelArea(Page::Database, panel));
             form.PanelArea(Page::Database, panel)->layout()->addWidget(page);
         }
+        if (failure)
+            throw *failure;
     });
 }
 
@@ -176,6 +187,9 @@ void AppRoot::WireProjects()
     form.RegisterAction(Action::DeleteSelectedDomain, [this] {
         ui::ReportingErrors(*m_dialogs, [this] { m_workspace->Lists().DeleteSelectedDomain(); });
     });
+    // What the command line changes in the lists meanwhile shows in the window.
+    new ui::ListsWatcher(m_workspace->Lists(), ui::FromBytes(AppPath(m_workspace->AppDir(), paths::kDomainsFolder)),
+                         &form);
     // The New Project wizard hands its contact data to the New Domain wizard's fields.
     QObject::connect(m_newProject.get(), &ui::WizardWindow::added, m_newDomain.get(), &ui::WizardWindow::ReloadFields);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
 #include "cli/command_services.h"
+#include "cli/terminal_text.h"
 #include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/secret.h"
@@ -108,9 +109,11 @@ int RunImport(Context& context)
     }
     request.startUrl = args.front();
     const std::string domain = DomainFromUrl(request.startUrl);
-    if (const std::string problem = CheckDomainName(domain, context.appDir); !problem.empty()) {
-        context.err << "duzuzidur-cli: " << problem << "\n";
-        return 1;
+    for (const std::string& problem : {CheckWebAddress(request.startUrl), CheckDomainName(domain, context.appDir)}) {
+        if (!problem.empty()) {
+            context.err << "duzuzidur-cli: " << TerminalText(problem) << "\n";
+            return 1;
+        }
     }
 
     EventLoopApplication application;
@@ -141,9 +144,16 @@ int RunImport(Context& context)
         QCoreApplication::exec();
 
     for (const ImportEntry& entry : import.Entries())
-        context.out << entry.url << "\n  " << PlainText(import.Tree().Text(entry.status)) << "\n";
+        context.out << TerminalText(entry.url) << "\n  " << TerminalText(PlainText(import.Tree().Text(entry.status)))
+                    << "\n";
     if (outcome != SiteImport::Outcome::Finished) {
         context.err << "duzuzidur-cli: the import did not finish\n";
+        return 1;
+    }
+    // A site whose start page could not be fetched was not imported.
+    const ImportEntry& start = import.Entries().front();
+    if (start.reason != "OK") {
+        context.err << "duzuzidur-cli: the start page could not be fetched: " << TerminalText(start.reason) << "\n";
         return 1;
     }
     return 0;

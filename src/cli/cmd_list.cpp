@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
+#include "cli/terminal_text.h"
 #include "core/clock.h"
 #include "store/project_store.h"
 
@@ -18,9 +19,9 @@ int RunList(Context& context)
     const DateTexts dates;
     const ProjectStore store(context.appDir, dates, clock, nullptr);
     for (const std::string& domain : store.ReadDomainList()) {
-        context.out << domain << "\n";
+        context.out << TerminalText(domain) << "\n";
         for (const std::string& project : store.ReadProjectList(domain))
-            context.out << "  " << project << "\n";
+            context.out << "  " << TerminalText(project) << "\n";
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
 #include "cli/command_services.h"
+#include "cli/terminal_text.h"
 #include "core/message_keys.h"
 #include "core/messages.h"
 #include "platform/curl_http_client.h"
@@ -47,19 +48,21 @@ int RunSubmit(Context& context)
     services.newTimer = []() -> std::unique_ptr<Timer> { return std::make_unique<QtTimer>(); };
     Workspace workspace(std::move(services));
 
+    // The settings, the report options and the proxy, as the window loads them.
+    workspace.LoadAtStart();
     if (!Contains(workspace.Store().ReadDomainList(), domain)) {
-        context.err << "duzuzidur-cli: no domain '" << domain << "'\n";
-        return 2;
+        context.err << "duzuzidur-cli: no domain '" << TerminalText(domain) << "'\n";
+        return 1;
     }
     const std::vector<std::string> known = workspace.Store().ReadProjectList(domain);
     for (const std::string& project : projects) {
         if (!Contains(known, project)) {
-            context.err << "duzuzidur-cli: no project '" << project << "' in domain '" << domain << "'\n";
-            return 2;
+            context.err << "duzuzidur-cli: no project '" << TerminalText(project) << "' in domain '"
+                        << TerminalText(domain) << "'\n";
+            return 1;
         }
     }
     workspace.OpenEngines();
-    workspace.Connection().LoadProxySettings();
 
     SubmissionService& submission = *workspace.Submission();
     SubmissionQueue& queue = submission.Queue();
@@ -70,13 +73,14 @@ int RunSubmit(Context& context)
             return;
         const ActivityRow& row = run.Activity().Row(index);
         if (row.icon != ActivityIcon::Sending && row.icon != ActivityIcon::None)
-            out << row.engineName << "\t" << row.type << "\t" << row.result << "\n";
+            out << TerminalText(row.engineName) << "\t" << TerminalText(row.type) << "\t" << TerminalText(row.result)
+                << "\n";
     });
     // Each entry's tallies once its report, history line and last-submission date are written.
     const Subscription tallies = submission.EntryRecorded().Connect(
         [&](const QueueEntryLines& entry, const SubmissionRun::Tallies& counted, bool) {
-            out << entry.domain << " [" << entry.project << "]\tOK " << counted.ok << "\tFailed " << counted.failed
-                << "\tTimeout " << counted.timeout << "\n";
+            out << TerminalText(entry.domain) << " [" << TerminalText(entry.project) << "]\tOK " << counted.ok
+                << "\tFailed " << counted.failed << "\tTimeout " << counted.timeout << "\n";
             out.flush();
         });
 
@@ -105,7 +109,8 @@ int RunSubmit(Context& context)
     for (const HtmlTree::NodeId entry : queue.Entries())
         if (queue.Line(entry, QueueLine::Status) != complete)
             return 1;
-    return 0;
+    // A history, report or project file that could not be written was told: the command failed.
+    return dialogs.Errors().empty() ? 0 : 1;
 }
 
 } // namespace halvora::cli

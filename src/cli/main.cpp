@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // duzuzidur-cli: the program's work from a script, on the same files as the window.
 #include "cli/cli.h"
+#include "cli/terminal_text.h"
 
 #include <filesystem>
 #include <iostream>
@@ -62,8 +63,13 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         std::string appDir;
-        if (!halvora::cli::TakeOption(args, "--appdir", appDir))
-            appDir = ExecutableFolder(argv[0]);
+        try {
+            if (!halvora::cli::TakeOption(args, "--appdir", appDir))
+                appDir = ExecutableFolder(argv[0]);
+        } catch (const std::invalid_argument& error) {
+            std::cerr << "duzuzidur-cli: " << error.what() << "\n";
+            return Usage(std::cerr);
+        }
         while (appDir.size() > 1 && appDir.back() == '/')
             appDir.pop_back();
         if (args.empty())
@@ -74,14 +80,21 @@ int main(int argc, char** argv)
         }
         const auto command = Commands().find(args.front());
         if (command == Commands().end()) {
-            std::cerr << "duzuzidur-cli: unknown command '" << args.front() << "'\n";
+            std::cerr << "duzuzidur-cli: unknown command '" << halvora::cli::TerminalText(args.front()) << "'\n";
             return Usage(std::cerr);
         }
         args.erase(args.begin());
+        // Every command works on an installation: a folder that is not there is no empty one.
+        std::error_code error;
+        if (!std::filesystem::is_directory(appDir, error)) {
+            std::cerr << "duzuzidur-cli: the installation folder '" << halvora::cli::TerminalText(appDir)
+                      << "' does not exist\n";
+            return 1;
+        }
         halvora::cli::Context context{appDir, args, std::cout, std::cerr};
         return command->second(context);
     } catch (const std::exception& error) {
-        std::cerr << "duzuzidur-cli: " << error.what() << "\n";
+        std::cerr << "duzuzidur-cli: " << halvora::cli::TerminalText(error.what()) << "\n";
         return 1;
     }
 }

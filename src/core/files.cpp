@@ -40,6 +40,33 @@ std::optional<std::string> ReadFileBytes(const std::string& path)
     return bytes;
 }
 
+std::optional<std::string> ReadExistingFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw PlatformError(ErrorText("Cannot read file", path, errno));
+    }
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int error = errno;
+            ::close(fd);
+            throw PlatformError(ErrorText("Cannot read file", path, error));
+        }
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
+}
+
 std::string TemporaryPath(const std::string& path)
 {
     return path + std::string(kTemporaryMark) + std::to_string(::getpid());
@@ -47,6 +74,10 @@ std::string TemporaryPath(const std::string& path)
 
 void WriteFileAtomic(const std::string& path, const std::string& bytes)
 {
+    // The rename needs only the folder: a file the user made read-only is refused here, as a plain
+    // write would refuse it.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        throw PlatformError(ErrorText("Cannot write file", path, errno));
     const std::string temp = TemporaryPath(path);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)

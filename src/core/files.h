@@ -10,6 +10,9 @@ namespace halvora {
 
 // The whole file as bytes; nullopt when it does not exist or cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
+// The whole file as bytes; nullopt when it does not exist. A file that exists but cannot be read
+// throws PlatformError naming it: what was in it must not be taken for nothing.
+std::optional<std::string> ReadExistingFile(const std::string& path);
 
 // What a temporary file of an atomic write is named: the file's name, this mark and the writer's
 // process id.
@@ -18,7 +21,8 @@ std::string TemporaryPath(const std::string& path);
 
 // Replaces the file atomically: a temporary file in the same folder, flushed to disk, then renamed
 // over the old one. Throws PlatformError naming the file when any step fails; the old file then
-// stays as it was.
+// stays as it was. An existing file that the user may not write is refused as a plain write would
+// refuse it, although the rename could replace it.
 void WriteFileAtomic(const std::string& path, const std::string& bytes);
 
 bool FileExists(const std::string& path);

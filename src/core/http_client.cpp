@@ -23,10 +23,16 @@ HttpStartResult HttpClient::Start(HttpMethod method)
     return {true, {}};
 }
 
+std::string FlatReasonPhrase(std::string_view text)
+{
+    return CutBytes(SingleLine(text), HttpRequest::kMaxReasonBytes);
+}
+
 void HttpClient::DeliverHeaderEnd(int statusCode, std::string reasonPhrase)
 {
     m_statusCode = statusCode;
-    m_reasonPhrase = std::move(reasonPhrase);
+    // Server text: it reaches lists, reports and terminals.
+    m_reasonPhrase = FlatReasonPhrase(reasonPhrase);
     // A copy, so that the handler may destroy the client (and with it the stored handler).
     if (auto handler = m_onHeaderEnd)
         handler();
@@ -52,7 +58,7 @@ void HttpClient::DeliverRequestDone(HttpFailure failure, const std::string& reas
     m_failure = failure;
     if (failure != HttpFailure::None) {
         m_statusCode = kFailureStatus;
-        m_reasonPhrase = SingleLine(reason);
+        m_reasonPhrase = FlatReasonPhrase(reason);
     }
     if (auto handler = m_onRequestDone)
         handler();
@@ -60,7 +66,7 @@ void HttpClient::DeliverRequestDone(HttpFailure failure, const std::string& reas
 
 void HttpClientFactory::Prepare(HttpClient& client) const
 {
-    client.Request().SetFollowRedirects(false).SetFreshConnection(true).SetTimeoutSeconds(0);
+    client.Request().SetFollowRedirects(false).SetFreshConnection(true).SetTimeoutSeconds(0).SetDeadlineSeconds(0);
     client.SetProxy(m_proxy);
 }
 

@@ -62,6 +62,11 @@ public:
     // Seconds without progress (name lookup and connection included) after which a request is
     // given up; 0 means no limit. The submission run's clients have none: the run has its own.
     static constexpr int kDefaultTimeoutSeconds = 60;
+    // Seconds after which a request is given up whatever it does, a body that drips a byte at a
+    // time included; 0 means no limit. The submission run's clients have none: the run has its own.
+    static constexpr int kDefaultDeadlineSeconds = 120;
+    // The longest reason phrase kept; server text beyond it is cut.
+    static constexpr std::size_t kMaxReasonBytes = 256;
 
     // GET or POST; a client's Get() and Post() set it.
     HttpRequest& SetMethod(HttpMethod method)
@@ -143,6 +148,20 @@ public:
         return *this;
     }
     int TimeoutSeconds() const { return m_timeoutSeconds; }
+    HttpRequest& SetDeadlineSeconds(int seconds)
+    {
+        m_deadlineSeconds = seconds;
+        return *this;
+    }
+    int DeadlineSeconds() const { return m_deadlineSeconds; }
+    // The certificates that https peers are checked against, a file of PEM certificates; empty
+    // for the system's.
+    HttpRequest& SetCaFile(std::string path)
+    {
+        m_caFile = std::move(path);
+        return *this;
+    }
+    const std::string& CaFile() const { return m_caFile; }
     // A free integer of the caller.
     HttpRequest& SetTag(int tag)
     {
@@ -164,6 +183,8 @@ private:
     bool m_freshConnection = false;
     std::size_t m_maxBodyBytes = kDefaultMaxBodyBytes;
     int m_timeoutSeconds = kDefaultTimeoutSeconds;
+    int m_deadlineSeconds = kDefaultDeadlineSeconds;
+    std::string m_caFile;
     int m_tag = 0;
 };
 
@@ -176,7 +197,9 @@ private:
 // reply, an abort or a failure). Every started request gets exactly one OnRequestDone.
 //
 // A request that fails before a reply, or is aborted, or whose document passes the size cap ends
-// with the status kFailureStatus (never 200) and a reason phrase that names the failure.
+// with the status kFailureStatus (never 200) and a reason phrase that names the failure. Reason
+// phrases, the server's and the failures', are one line without control characters, at most
+// HttpRequest::kMaxReasonBytes long.
 //
 // Handlers may call Abort() (no more events but request-done follow), start the next request from
 // OnRequestDone, and destroy the client from any handler (no further events are delivered then).
@@ -259,8 +282,8 @@ private:
 };
 
 // Makes the clients of the submission run, one per request: they do not follow relocations (the
-// run judges a 302 itself), use a fresh connection for every request, have no time-out of their
-// own, and carry the proxy that the factory was last given.
+// run judges a 302 itself), use a fresh connection for every request, have no time-out or
+// deadline of their own, and carry the proxy that the factory was last given.
 class HttpClientFactory : public ProxyReceiver {
 public:
     void SetProxy(const ProxySettings& proxy) override { m_proxy = proxy; }
@@ -274,6 +297,9 @@ protected:
 private:
     ProxySettings m_proxy;
 };
+
+// A reason phrase as clients keep it: control characters made blanks, cut to kMaxReasonBytes.
+std::string FlatReasonPhrase(std::string_view text);
 
 // The parts of a raw status line such as "HTTP/1.1 404 Not Found": false when the line is none.
 // The reason phrase is everything after the code and one blank, without the line end; it may be

@@ -53,8 +53,12 @@ bool ParseIniInteger(std::string_view text, int& value)
 
 IniFile::IniFile(std::string path) : m_path(std::move(path))
 {
-    if (const auto bytes = ReadFileBytes(m_path))
-        Parse(*bytes);
+    try {
+        if (const auto bytes = ReadExistingFile(m_path))
+            Parse(*bytes);
+    } catch (const PlatformError& error) {
+        m_readError = error.what();
+    }
 }
 
 IniFile::~IniFile()
@@ -292,6 +296,8 @@ void IniFile::UpdateFile()
 {
     if (!m_changed)
         return;
+    if (!m_readError.empty())
+        throw PlatformError(m_readError + " It was left as it is.");
     WriteFileAtomic(m_path, Serialize());
     m_changed = false;
 }

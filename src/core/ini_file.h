@@ -11,7 +11,8 @@ namespace halvora {
 // An INI-style file held in memory for one event: open, read or write, then UpdateFile() (or let
 // the object go out of scope). Sections keep their lines verbatim; section and key names match
 // without regard to case; every line holds at most 255 bytes. The file is rewritten, atomically,
-// only when something really changed.
+// only when something really changed. A file that exists but cannot be read reads as empty and is
+// never written: UpdateFile() throws instead, so that what it holds is not lost.
 class IniFile final {
 public:
     static constexpr std::size_t kMaxLine = 255;
@@ -46,6 +47,8 @@ public:
     void WriteSectionValues(std::string_view section, const std::vector<std::string>& lines);
 
     bool Changed() const { return m_changed; }
+    // Why the existing file could not be read; empty when it was read (or does not exist).
+    const std::string& ReadError() const { return m_readError; }
     // Writes the file when it changed. Throws PlatformError when it cannot be written.
     void UpdateFile();
 
@@ -67,6 +70,7 @@ private:
     std::string m_path;
     std::vector<Section> m_sections;
     bool m_changed = false;
+    std::string m_readError;
 };
 
 // Integer text as ReadInteger reads it: decimal with an optional sign, or "0x" hexadecimal in any

@@ -66,4 +66,17 @@ inline constexpr std::string_view kYes = "127";
 inline constexpr std::string_view kNeedDomainForProject = "174";
 inline constexpr std::string_view kAskFirstDomain = "175";
 
+// Refusals and failures that keep the user's data safe ("%1", "%2": the names and values told).
+inline constexpr std::string_view kReservedDomain = "reserveddomain";
+inline constexpr std::string_view kListLineName = "listlinename";
+inline constexpr std::string_view kSameProjectFile = "sameprojectfile";
+inline constexpr std::string_view kBadUrl = "badurl";
+inline constexpr std::string_view kValueTooLong = "valuetoolong";
+inline constexpr std::string_view kPasswordTooLong = "passwordtoolong";
+inline constexpr std::string_view kKeyUnusable = "keyunusable";
+inline constexpr std::string_view kSealedTextDamaged = "sealeddamaged";
+inline constexpr std::string_view kPasswordUnopened = "passwordunopened";
+inline constexpr std::string_view kEngineFileClosed = "enginefileclosed";
+inline constexpr std::string_view kCannotOpenFile = "cannotopenfile";
+
 } // namespace halvora::msg

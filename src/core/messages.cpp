@@ -186,6 +186,22 @@ const std::vector<MessageRow>& MessageTable()
                         "url."},
         {"skippro", "One or more of your projects has already been submitted today and will be skipped."},
         {"nodbedit", "Sorry you can not edit the database while a submission is active."},
+        {"reserveddomain", "\"%1\" cannot be used as a domain name: its list file would be one of the program's own "
+                           "files."},
+        {"listlinename", "\"%1\" cannot be kept in a list: a name may not begin with \"[\", \";\" or \"#\", and may "
+                         "not hold \"=\"."},
+        {"sameprojectfile", "\"%1\" cannot be added: its files would be those of the project \"%2\" of this domain "
+                            "(\"/\" and \"_\" give the same file name)."},
+        {"badurl", "\"%1\" is not a web address. Enter an address that begins with http:// or https:// and names a "
+                   "host, such as https://www.example.com/."},
+        {"valuetoolong", "The %1 is too long to be stored: it may hold at most %2 bytes."},
+        {"passwordtoolong", "The password is too long to be stored: it may hold at most %1 bytes."},
+        {"keyunusable", "Stored passwords cannot be opened, and the key file was left as it is."},
+        {"sealeddamaged", "The stored password was sealed with another key or is damaged."},
+        {"passwordunopened", "A stored password cannot be opened: %1 It is kept as it is; type a new password to "
+                             "replace it."},
+        {"enginefileclosed", "The submission cannot start: the target database \"%1\" is not open."},
+        {"cannotopenfile", "The file \"%1\" could not be opened with the desktop's default program."},
         {"[question]", "", true},
         {"deletedomain", "Are you sure you want to delete the domain and all projects?"},
         {"deletedomainall", "Are you sure you want to delete all domains and projects?"},
@@ -200,6 +216,15 @@ std::string MessageText(std::string_view key)
         if (!row.header && EqualsNoCase(row.key, key))
             return std::string(row.text);
     return {};
+}
+
+std::string MessageWith(std::string_view key, std::initializer_list<std::string_view> args)
+{
+    std::string text = MessageText(key);
+    int n = 0;
+    for (const std::string_view arg : args)
+        text = ReplaceAll(text, "%" + std::to_string(++n), arg);
+    return text;
 }
 
 std::map<std::string, std::string> CaptionsByName(const std::vector<std::string>& controlNames)

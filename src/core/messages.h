@@ -3,6 +3,7 @@
 
 #include "core/dialogs.h"
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,6 +24,8 @@ const std::vector<MessageRow>& MessageTable();
 
 // The text of the first row whose key equals `key` without regard to case; empty when none.
 std::string MessageText(std::string_view key);
+// The same with "%1", "%2", ... replaced by the arguments in order.
+std::string MessageWith(std::string_view key, std::initializer_list<std::string_view> args);
 
 // The by-name caption pass: for every row, in table order, a control whose name equals the row's
 // key (without regard to case) gets the row's text; a control named by several rows keeps the last.

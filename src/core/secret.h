@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,8 @@ public:
 };
 
 // A key kept in a file readable by its owner only (mode 0600); made with a fresh random key the
-// first time it is needed. Throws PlatformError when the file can be neither read nor made.
+// first time it is needed, when there is no file. An existing file is never replaced: one that
+// cannot be read or has the wrong size throws PlatformError, as does a file that cannot be made.
 class FileSecretKey final : public SecretKey {
 public:
     explicit FileSecretKey(std::string path) : m_path(std::move(path)) {}
@@ -45,12 +47,17 @@ public:
     // returned as it is. A sealed value that cannot be opened (another user's key, damage) gives
     // the empty text.
     std::string Open(std::string_view stored);
+    // The same, but nullopt for a sealed value that cannot be opened, also when the key cannot be
+    // read; OpenFailure() then says why.
+    std::optional<std::string> TryOpen(std::string_view stored);
+    const std::string& OpenFailure() const { return m_openFailure; }
 
     // The longest plain text whose sealed form fits in `room` bytes.
     static std::size_t MaxPlainBytes(std::size_t room);
 
 private:
     SecretKey& m_key;
+    std::string m_openFailure;
 };
 
 } // namespace halvora

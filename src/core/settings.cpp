@@ -5,7 +5,13 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/ini_file.h"
+#include "core/message_keys.h"
+#include "core/messages.h"
 #include "core/secret.h"
+
+#include <iterator>
+#include <optional>
+#include <utility>
 
 namespace halvora {
 
@@ -133,7 +139,13 @@ ProxySettings Settings::StoredProxy() const
     proxy.username = ini.ReadString(keys::kProxyUsername.section, keys::kProxyUsername.key, keys::kProxyUsername.def);
     const std::string stored =
         ini.ReadString(keys::kProxyPassword.section, keys::kProxyPassword.key, keys::kProxyPassword.def);
-    proxy.password = m_secrets ? m_secrets->Open(stored) : (SecretBox::IsSealed(stored) ? std::string() : stored);
+    if (!SecretBox::IsSealed(stored)) {
+        proxy.password = stored;
+    } else if (std::optional<std::string> plain = m_secrets ? m_secrets->TryOpen(stored) : std::nullopt) {
+        proxy.password = std::move(*plain);
+    } else {
+        proxy.passwordUnopened = true;
+    }
     return proxy;
 }
 
@@ -145,25 +157,51 @@ ProxySettings Settings::Proxy() const
     return proxy;
 }
 
+std::size_t Settings::ProxyValueRoom(std::string_view key)
+{
+    return IniFile::kMaxLine - key.size() - 1;
+}
+
+std::size_t Settings::MaxProxyPasswordBytes()
+{
+    return SecretBox::MaxPlainBytes(kProxyPasswordRoom);
+}
+
 void Settings::SetProxy(const ProxySettings& proxy)
 {
+    // What a line cannot hold is refused, not cut.
+    const std::pair<std::string_view, const std::string*> values[] = {
+        {"proxy host", &proxy.host}, {"proxy port", &proxy.port}, {"proxy user name", &proxy.username}};
+    const std::string_view keyNames[] = {keys::kProxyHost.key, keys::kProxyPort.key, "ProxyUserName"};
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        const std::size_t room = ProxyValueRoom(keyNames[i]);
+        if (values[i].second->size() > room)
+            throw PlatformError(MessageWith(msg::kValueTooLong, {values[i].first, std::to_string(room)}));
+    }
+    if (proxy.password.size() > MaxProxyPasswordBytes())
+        throw PlatformError(MessageWith(msg::kPasswordTooLong, {std::to_string(MaxProxyPasswordBytes())}));
+
     // Host, password, port, user name, then the switch: the order in which the keys of a new
     // [Proxy] section appear.
     IniFile ini(m_path);
     ini.WriteString(keys::kProxyHost.section, keys::kProxyHost.key, proxy.host);
     // Sealing makes a new text every time: keep the stored one when the password is unchanged, so
-    // that an Apply without changes does not rewrite the file.
+    // that an Apply without changes does not rewrite the file. A stored password that cannot be
+    // opened stays when none is typed.
     const std::string stored = ini.ReadString(keys::kProxyPassword.section, keys::kProxyPassword.key, "");
-    std::string value;
+    std::optional<std::string> value = std::string();
     if (!proxy.password.empty()) {
-        if (m_secrets && SecretBox::IsSealed(stored) && m_secrets->Open(stored) == proxy.password)
-            value = stored;
-        else if (m_secrets)
-            value = m_secrets->Seal(proxy.password.substr(0, SecretBox::MaxPlainBytes(kProxyPasswordRoom)));
-        else
+        if (!m_secrets)
             throw PlatformError("No key is available to protect the proxy password");
+        if (SecretBox::IsSealed(stored) && m_secrets->TryOpen(stored) == proxy.password)
+            value = stored;
+        else
+            value = m_secrets->Seal(proxy.password);
+    } else if (SecretBox::IsSealed(stored) && (!m_secrets || !m_secrets->TryOpen(stored))) {
+        value.reset();
     }
-    ini.WriteString(keys::kProxyPassword.section, keys::kProxyPassword.key, value);
+    if (value)
+        ini.WriteString(keys::kProxyPassword.section, keys::kProxyPassword.key, *value);
     ini.WriteString(keys::kProxyPort.section, keys::kProxyPort.key, proxy.port);
     ini.WriteString(keys::kProxyUsername.section, "ProxyUserName", proxy.username);
     ini.WriteBool(keys::kKeyProxy.section, keys::kKeyProxy.key, proxy.enabled);

@@ -39,6 +39,8 @@ inline constexpr TextKey kLang{"Application", "lang", "english"};
 inline constexpr BoolKey kSchedule{"Application", "schedule", false};
 inline constexpr IntKey kPorts{"Application", "ports", 5};
 inline constexpr IntKey kTimeout{"Application", "timeout", 90};
+// Seconds after which a request of the import, ranking, meta tag and update clients is given up.
+inline constexpr IntKey kDeadline{"Application", "deadline", 120};
 inline constexpr TextKey kUpdate{"Application", "update", "0"};
 inline constexpr TextKey kDb{"Application", "db", "0"};
 inline constexpr TextKey kManDb{"Application", "mandb", "0"};
@@ -85,6 +87,9 @@ inline constexpr TextKey kProxyPassword{"Proxy", "ProxyPassword", ""};
 struct ProxySettings {
     bool enabled = false;
     std::string host, port, username, password;
+    // The stored password is sealed and cannot be opened: `password` is empty, the stored value
+    // stays.
+    bool passwordUnopened = false;
 };
 
 // The settings file "zaz.ini" in the installation folder. Every read opens the file, reads and
@@ -137,8 +142,13 @@ public:
     ProxySettings Proxy() const;
     // The stored values whatever `KeyProxy` says.
     ProxySettings StoredProxy() const;
-    // Writes all five proxy keys; the password is stored protected.
+    // Writes all five proxy keys; the password is stored protected. An empty password does not
+    // replace a stored one that cannot be opened. A value too long for its line is refused with
+    // PlatformError before anything is written.
     void SetProxy(const ProxySettings& proxy);
+    // The longest value each proxy key's line holds, and the longest password.
+    static std::size_t ProxyValueRoom(std::string_view key);
+    static std::size_t MaxProxyPasswordBytes();
 
 private:
     Date MonthBeforeToday() const;

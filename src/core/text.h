@@ -33,4 +33,10 @@ std::vector<std::string> Split(std::string_view text, char separator);
 // Replaces line breaks and other control characters by a blank, for values that must stay on one line.
 std::string SingleLine(std::string_view text);
 
+// Whether the bytes are valid UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+// The number of characters the program shows for the bytes: code points of valid UTF-8, else one
+// per byte (the text is shown as Latin-1).
+std::size_t CharacterCount(std::string_view text);
+
 } // namespace halvora

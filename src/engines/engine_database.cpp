@@ -2,6 +2,7 @@
 #include "engines/engine_database.h"
 
 #include "core/app_paths.h"
+#include "core/errors.h"
 
 namespace halvora {
 
@@ -29,13 +30,23 @@ EngineDatabase::EngineDatabase(const std::string& appDir, std::string appTitle, 
 
 void EngineDatabase::Open()
 {
-    m_main.SetFilter({});
-    m_main.Open();
-    m_custom.SetFilter({});
-    m_custom.Open();
+    // Each table on its own: a file that cannot be opened leaves the other table usable.
+    std::string problems;
+    for (EngineTable* table : {&m_main, &m_custom}) {
+        table->SetFilter({});
+        try {
+            table->Open();
+        } catch (const PlatformError& error) {
+            problems += (problems.empty() ? "" : "\n") + std::string(error.what());
+        }
+    }
     ++m_revision;
-    Count(EngineTableKind::Main);
-    Count(EngineTableKind::Custom);
+    if (m_main.IsOpen())
+        Count(EngineTableKind::Main);
+    if (m_custom.IsOpen())
+        Count(EngineTableKind::Custom);
+    if (!problems.empty())
+        throw PlatformError(problems);
 }
 
 void EngineDatabase::Close()

@@ -30,8 +30,9 @@ public:
     EngineDatabase& operator=(const EngineDatabase&) = delete;
 
     // Start-up: opens the main table, then the custom table, each with an empty filter; then
-    // counts the main table and the custom table. A missing file throws PlatformError naming it
-    // and leaves the rest undone.
+    // counts the main table and the custom table. Each table is opened and counted on its own: a
+    // file that cannot be opened leaves its table closed, and once the other is open and counted
+    // PlatformError names every file that failed.
     void Open();
     // Exit: closes both tables (a pending edit is posted, unwritten changes are written).
     void Close();

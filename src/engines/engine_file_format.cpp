@@ -127,7 +127,9 @@ std::string EngineFileFormat::EncodeRecord(const EngineRecord& record)
         std::string value = TrimBlanks(record.values[i]);
         std::replace(value.begin(), value.end(), '\r', ' ');
         std::replace(value.begin(), value.end(), '\n', ' ');
-        if (value.find(',') != std::string::npos) {
+        // A value with a comma, or one that begins with a quote (which reading would take for
+        // an opening quote and run on into the next columns), is enclosed in quotes.
+        if (value.find(',') != std::string::npos || (!value.empty() && value.front() == '"')) {
             line += '"';
             line += value;
             line += '"';

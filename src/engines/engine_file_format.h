@@ -38,8 +38,9 @@ public:
     static void Columns(std::string_view line, std::size_t width, std::size_t count, std::string_view* out);
 
     // Writes a record as a line (without its line break): each value without leading and trailing
-    // blanks and control characters, quoted when it holds a comma, joined by commas, trailing
-    // commas removed. A line break inside a value would split the record, so it becomes a blank.
+    // blanks and control characters, quoted when it holds a comma or begins with a double quote,
+    // joined by commas, trailing commas removed. A line break inside a value would split the
+    // record, so it becomes a blank.
     static std::string EncodeRecord(const EngineRecord& record);
 };
 

@@ -53,7 +53,8 @@ EngineRecord NewEngineRecord(std::string_view language)
 long long ParsePageCount(std::string_view text)
 {
     long long value = 0;
-    if (!ParseDecimal(TrimBlanks(text), value) || value < -2147483648LL || value > 2147483647LL)
+    // A count below 1 would take pages away from the tallies and the totals.
+    if (!ParseDecimal(TrimBlanks(text), value) || value < 1 || value > 2147483647LL)
         return 1;
     return value;
 }

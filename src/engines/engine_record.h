@@ -84,8 +84,9 @@ struct EngineRecord {
 EngineRecord NewEngineRecord(std::string_view language);
 
 // `e_count` as the counts and the tallies use it: a decimal integer (surrounding blanks allowed)
-// within the range of a 32-bit integer; anything else (empty text included) counts as 1, the
-// column's default, so that a damaged value neither stops a count nor hides the target.
+// from 1 to the largest 32-bit integer; anything else (empty text, 0 and negative numbers
+// included) counts as 1, the column's default, so that a damaged value neither stops a count, nor
+// hides the target, nor takes pages away from a tally.
 long long ParsePageCount(std::string_view text);
 
 } // namespace halvora

@@ -106,9 +106,12 @@ std::vector<std::string> ExtractLinks(std::string_view page)
 
 int UrlLevel(std::string_view url)
 {
-    if (url.size() <= 7)
+    // After "http://" or "https://"; from the eighth character for anything else.
+    const std::optional<WebAddress> address = SplitWebAddress(url);
+    const std::size_t from = address ? url.find("://") + 3 : 7;
+    if (url.size() <= from)
         return 1;
-    const auto slashes = std::count(url.begin() + 7, url.end(), '/');
+    const auto slashes = std::count(url.begin() + static_cast<std::ptrdiff_t>(from), url.end(), '/');
     return slashes == 0 ? 1 : static_cast<int>(slashes);
 }
 
@@ -214,6 +217,8 @@ void SiteImport::ImportNext()
     m_currentUrl = entry.url;
     m_spidered = static_cast<int>(m_current);
     m_tree.SetExpanded(entry.node, true);
+    // A request that fails before any reply must not be read with the page before it.
+    m_page.clear();
     m_client.Request().SetUrl(m_currentUrl);
     if (const HttpStartResult started = m_client.Get(); !started) {
         m_tree.SetText(entry.status, "Status: <b>Error " + EscapeHtml(started.reason) + "</b>");
@@ -245,6 +250,8 @@ void SiteImport::ImportPage()
     m_tree.SetText(entry.level, "Level: " + std::to_string(UrlLevel(m_currentUrl)));
 
     const std::string reason = m_client.ReasonPhrase();
+    entry.reason = reason;
+    entry.fetched = true;
     const std::string shown = EscapeHtml(reason);
     const bool ok = reason == kOk;
     const bool addAll = m_mode == importmode::kAddSpidered;
@@ -266,11 +273,10 @@ void SiteImport::ImportPage()
     AddLog("Extracting Urls");
     const std::vector<std::string> links = ExtractLinks(m_page);
     AddLog("Checking Duplicates");
-    const std::string host = LinkHost(m_currentUrl);
     for (const std::string& link : links) {
         const std::optional<std::string> url = NormalizeLink(m_currentUrl, link);
-        // Only this host: an address that merely contains the host's name is another site.
-        if (!url || LinkHost(*url) != host)
+        // Only the start page's host, over http or https.
+        if (!url || !SameSite(*url, m_startUrl))
             continue;
         const bool duplicate = m_byUrl.count(*url) != 0;
         if (UrlLevel(*url) <= m_levelsDeep && static_cast<long long>(m_entries.size()) < m_maxPages && !duplicate &&
@@ -384,10 +390,7 @@ IntakeRecord SiteImport::ProjectValues(const std::string& url, const ImportEntry
 
 std::string SiteImport::ProjectProblem(const std::string& url) const
 {
-    const std::string domain = DomainFromUrl(url);
-    if (std::string problem = CheckDomainName(domain, m_lists.Store().AppDir()); !problem.empty())
-        return problem;
-    return CheckProjectName(domain, ProjectFromUrl(url), m_lists.Store().AppDir());
+    return m_lists.NewProjectProblem(DomainFromUrl(url), ProjectFromUrl(url));
 }
 
 void SiteImport::AddLog(std::string line)

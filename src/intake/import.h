@@ -56,8 +56,9 @@ PageInfo ReadPageInfo(std::string_view page);
 // The href="..." values of the page's "<a" tags, in page order, as written.
 std::vector<std::string> ExtractLinks(std::string_view page);
 
-// The directory level of an address: the number of "/" after "http://" (from its eighth
-// character on), and 1 when there is none. The site root and its pages are level 1.
+// The directory level of an address: the number of "/" after "http://" or "https://" (from the
+// eighth character of anything else), and 1 when there is none. The site root and its pages are
+// level 1.
 int UrlLevel(std::string_view url);
 
 // Whether an address ends with one of the extensions the option names ("All": .htm, .html, .asp,
@@ -78,6 +79,9 @@ struct ImportEntry {
     std::string pageTitle;
     std::string pageDescription;
     std::string pageKeywords;
+    // The reason phrase of the page's reply ("OK"), or the failure; empty until it was fetched.
+    std::string reason;
+    bool fetched = false;
 };
 
 // The site import spider behind the import monitor: fetches the pages of one site breadth-first,

@@ -7,40 +7,93 @@ namespace halvora {
 
 namespace {
 
-constexpr std::string_view kHttp = "http://";
-
 bool Contains(std::string_view text, std::string_view part)
 {
     return text.find(part) != std::string_view::npos;
 }
 
-// The base address after its scheme.
-std::string_view AfterScheme(std::string_view base)
+// The scheme a link begins with ("mailto" of "mailto:a@b"), or empty when it has none: letters,
+// digits, "+", "-" and "." before the first ":", which comes before any "/", "?" or "#".
+std::string_view SchemeOf(std::string_view link)
 {
-    const std::size_t at = AsciiLower(base).find(kHttp);
-    return at == std::string::npos ? base : base.substr(at + kHttp.size());
+    const std::size_t colon = link.find(':');
+    if (colon == 0 || colon == std::string_view::npos || colon > link.find_first_of("/?#"))
+        return {};
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!isLetter(link.front()))
+        return {};
+    for (const char c : link.substr(0, colon))
+        if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.')
+            return {};
+    return link.substr(0, colon);
+}
+
+bool HasControlCharacter(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            return true;
+    return false;
 }
 
 } // namespace
 
-std::string LinkHost(std::string_view base)
+std::optional<WebAddress> SplitWebAddress(std::string_view url)
 {
-    const std::string_view rest = AfterScheme(base);
-    return std::string(rest.substr(0, rest.find('/')));
+    const std::string scheme = AsciiLower(SchemeOf(url));
+    if ((scheme != "http" && scheme != "https") || url.substr(scheme.size(), 3) != "://")
+        return std::nullopt;
+    WebAddress address;
+    address.scheme = scheme;
+    const std::string_view rest = url.substr(scheme.size() + 3);
+    const std::size_t end = rest.find_first_of("/?#");
+    address.authority = std::string(rest.substr(0, end));
+    if (end != std::string_view::npos)
+        address.rest = std::string(rest.substr(end));
+    // The host is what the authority names after any user information, as written: the store
+    // takes a domain name as written too.
+    address.host = address.authority.substr(address.authority.rfind('@') + 1);
+    if (address.host.empty())
+        return std::nullopt;
+    return address;
+}
+
+bool SameSite(std::string_view a, std::string_view b)
+{
+    const std::optional<WebAddress> first = SplitWebAddress(a);
+    const std::optional<WebAddress> second = SplitWebAddress(b);
+    return first && second && first->host == second->host;
 }
 
 std::optional<std::string> NormalizeLink(std::string_view base, std::string_view link)
 {
-    // The page's host and directory.
-    const std::string_view rest = AfterScheme(base);
-    const std::size_t slash = rest.find('/');
-    const std::string host(rest.substr(0, slash));
-    std::string directory;
-    if (slash != std::string_view::npos) {
-        directory = rest.substr(slash);
-        if (Contains(directory, "."))
-            directory.erase(directory.rfind('/') + 1);
+    // A link is taken as written or not at all: a NUL or a line break would cut or change it.
+    if (HasControlCharacter(link))
+        return std::nullopt;
+    const std::optional<WebAddress> page = SplitWebAddress(base);
+    if (!page)
+        return std::nullopt;
+
+    // An absolute link: only a web address of the page's own host, as written.
+    if (link.starts_with("//")) {
+        std::string absolute = page->scheme + ":" + std::string(link);
+        if (!SameSite(base, absolute))
+            return std::nullopt;
+        return absolute;
     }
+    if (const std::string_view scheme = SchemeOf(link); !scheme.empty()) {
+        // As the store splits addresses: a scheme in capitals names no host.
+        if ((scheme != "http" && scheme != "https") || !SameSite(base, link))
+            return std::nullopt;
+        return std::string(link);
+    }
+
+    // The page's directory.
+    std::string directory = page->rest;
+    if (!directory.empty() && directory.front() != '/')
+        directory.clear();
+    if (Contains(directory, "."))
+        directory.erase(directory.rfind('/') + 1);
     if (directory.empty() || directory.back() != '/')
         directory += '/';
 
@@ -72,16 +125,12 @@ std::optional<std::string> NormalizeLink(std::string_view base, std::string_view
     if (Contains(file, "index.") || Contains(file, "default."))
         file.clear();
 
-    std::string result;
-    if (Contains(link, "://")) {
-        result = link;
-    } else {
-        result = host + path + file;
-        if (const std::size_t twice = result.find("//"); twice != std::string::npos)
-            result.erase(twice, 1);
-        result.insert(0, kHttp);
-    }
-    if (!Contains(result, kHttp) || !Contains(result, host))
+    std::string result = page->authority + path + file;
+    if (const std::size_t twice = result.find("//"); twice != std::string::npos)
+        result.erase(twice, 1);
+    result.insert(0, page->scheme + "://");
+    // A path that runs into the host ("a//b.htm") makes another host of it.
+    if (!SameSite(base, result))
         return std::nullopt;
     return result;
 }

@@ -7,14 +7,29 @@
 
 namespace halvora {
 
-// The host of a page address as the spider sees it: the text after the first "http://" (found
-// without regard to case; the whole address when there is none) up to the first "/".
-std::string LinkHost(std::string_view base);
+// A web address taken apart: the scheme in lower case ("http" or "https"), the authority as
+// written, the rest (path, query, fragment) as written, and the host the authority names (without
+// user information, with its port when one is written, as written).
+struct WebAddress {
+    std::string scheme;
+    std::string authority;
+    std::string rest;
+    std::string host;
+};
+
+// nullopt for anything but an http:// or https:// address (scheme in any letter case) that names
+// a host.
+std::optional<WebAddress> SplitWebAddress(std::string_view url);
+
+// Whether two addresses are web addresses of exactly the same host, over http or https alike.
+bool SameSite(std::string_view a, std::string_view b);
 
 // Makes `link`, as written on the page at `base`, into the absolute address the spider follows:
 // relative paths are taken against the page's directory ("../" against the site root), index and
-// default pages become their directory, and an address that is not plain http on the page's host
-// is refused (nullopt). A "#" or a query is kept.
+// default pages become their directory, and the page's scheme and host are put in front. An
+// absolute link is kept as written when it is an http or https address (scheme in lower case) of
+// the page's own host; any other (another host, "file:", "ftp:", "data:", "mailto:"...) is refused
+// (nullopt), and so is a link that holds a control character. A "#" or a query is kept.
 std::optional<std::string> NormalizeLink(std::string_view base, std::string_view link);
 
 } // namespace halvora

@@ -7,6 +7,7 @@
 #include "core/secret.h"
 #include "core/text.h"
 #include "intake/import.h"
+#include "store/project_editor.h"
 #include "store/project_lists.h"
 #include "store/project_store.h"
 #include "store/url.h"
@@ -42,13 +43,14 @@ std::string ValidateContact(const WizardForm& form)
 }
 
 // A project name that can be stored and found again: the empty name of a URL whose query follows
-// the host at once would be a line that the list file drops when read.
+// the host at once would be a line that the list file drops when read; a name whose files are
+// another project's is refused by the lists.
 std::string CheckNewProjectName(const std::string& url, const std::string& domain, const std::string& project,
-                                const std::string& appDir)
+                                const ProjectLists& lists)
 {
     if (project.empty())
         return "The URL \"" + url + "\" names no page of the site: put a path such as \"/\" after the host.";
-    return CheckProjectName(domain, project, appDir);
+    return lists.NewProjectProblem(domain, project);
 }
 
 std::string_view ModeOf(AddChoice choice)
@@ -62,7 +64,8 @@ const std::vector<WizardFieldInfo>& WizardFields()
 {
     static const std::vector<WizardFieldInfo> fields = {
         {"urllist", "label2", "URL:", kUrlBytes, &WizardForm::url},
-        {"catagory", "label21", "Category:", 0, &WizardForm::category},
+        // The category has no limit of its own: what its line of the project file holds.
+        {"catagory", "label21", "Category:", LineRoom(projectkeys::kCategory), &WizardForm::category},
         {"name", "label23", "First Name:", kContactBytes, &WizardForm::firstName},
         {"LastN", "label27", "Last Name:", kContactBytes, &WizardForm::lastName},
         {"email", "label28", "Main Email:", kContactBytes, &WizardForm::email},
@@ -104,6 +107,8 @@ std::string ValidateDomainForm(const WizardForm& form, const std::vector<std::st
 {
     if (form.url.empty())
         return "nourl";
+    if (!CheckWebAddress(form.url).empty())
+        return std::string(msg::kBadUrl);
     if (Listed(domainList, DomainFromUrl(form.url)))
         return "duplicatedomain";
     return ValidateContact(form);
@@ -114,6 +119,8 @@ std::string ValidateProjectForm(const WizardForm& form, const std::vector<std::s
 {
     if (form.url.empty())
         return "nourl";
+    if (!CheckWebAddress(form.url).empty())
+        return std::string(msg::kBadUrl);
     if (Listed(projectList, ProjectFromUrl(form.url)))
         return "duplicateproject";
     if (DomainFromUrl(form.url) != currentDomain)
@@ -183,11 +190,11 @@ void IntakeWizards::ShowNewProject()
     PrefillProjectForm(m_projectForm, m_lists.CurrentProject(), domain);
 }
 
-bool IntakeWizards::Tell(const std::string& key)
+bool IntakeWizards::Tell(const std::string& key, const std::string& url)
 {
     if (key.empty())
         return true;
-    m_dialogs.Execute(MessageText(key), DialogType::Error, ButtonOk);
+    m_dialogs.Execute(MessageWith(key, {url}), DialogType::Error, ButtonOk);
     return false;
 }
 
@@ -199,7 +206,7 @@ IntakeWizards::Outcome IntakeWizards::Refuse(const std::string& problem)
 
 bool IntakeWizards::CheckDomainForm()
 {
-    return Tell(ValidateDomainForm(m_domainForm, m_lists.DomainList()));
+    return Tell(ValidateDomainForm(m_domainForm, m_lists.DomainList()), m_domainForm.url);
 }
 
 bool IntakeWizards::CheckProjectForm()
@@ -207,7 +214,7 @@ bool IntakeWizards::CheckProjectForm()
     std::vector<std::string> projects;
     for (const ProjectListEntry& entry : m_lists.ProjectList())
         projects.push_back(entry.name);
-    return Tell(ValidateProjectForm(m_projectForm, projects, m_lists.CurrentDomain()));
+    return Tell(ValidateProjectForm(m_projectForm, projects, m_lists.CurrentDomain()), m_projectForm.url);
 }
 
 IntakeRecord IntakeWizards::ContactRecord() const
@@ -273,7 +280,7 @@ IntakeWizards::Outcome IntakeWizards::AddDomainClick(AddChoice choice)
         return HandOverToImport(choice);
     }
 
-    if (const std::string problem = CheckNewProjectName(url, domain, m_intake.projectName, appDir); !problem.empty())
+    if (const std::string problem = CheckNewProjectName(url, domain, m_intake.projectName, m_lists); !problem.empty())
         return Refuse(problem);
     // Make sure the password can be protected before the domain is written.
     if (!m_intake.password.empty())
@@ -319,8 +326,7 @@ IntakeWizards::Outcome IntakeWizards::AddProjectClick(AddChoice choice)
     if (choice != AddChoice::JustAdd)
         return HandOverToImport(choice);
 
-    if (const std::string problem =
-            CheckNewProjectName(url, m_lists.CurrentDomain(), m_intake.projectName, m_lists.Store().AppDir());
+    if (const std::string problem = CheckNewProjectName(url, m_lists.CurrentDomain(), m_intake.projectName, m_lists);
         !problem.empty())
         return Refuse(problem);
     m_lists.AddProject(m_intake);

@@ -56,7 +56,8 @@ const std::vector<std::string>& WizardCategories();
 const std::vector<std::string>& SpiderExtensions();
 
 // The step 1 checks, in their order. Each returns the message key of the first failure, or the
-// empty text when the form passes.
+// empty text when the form passes. A URL that is no http:// or https:// address with a host gives
+// "badurl" right after "nourl".
 std::string ValidateDomainForm(const WizardForm& form, const std::vector<std::string>& domainList);
 std::string ValidateProjectForm(const WizardForm& form, const std::vector<std::string>& projectList,
                                 std::string_view currentDomain);
@@ -104,7 +105,7 @@ public:
     static std::string ImportUnavailableText();
 
 private:
-    bool Tell(const std::string& key);
+    bool Tell(const std::string& key, const std::string& url);
     Outcome Refuse(const std::string& problem);
     IntakeRecord ContactRecord() const;
     Outcome HandOverToImport(AddChoice choice);

@@ -8,7 +8,8 @@ namespace halvora {
 ConnectionOptions::ConnectionOptions(Settings& settings)
     : m_settings(settings),
       m_timeoutSeconds(std::clamp(settings.Get(keys::kTimeout), kMinTimeoutSeconds, kMaxTimeoutSeconds)),
-      m_ports(std::clamp(settings.Get(keys::kPorts), kMinPorts, kMaxPorts))
+      m_ports(std::clamp(settings.Get(keys::kPorts), kMinPorts, kMaxPorts)),
+      m_deadlineSeconds(settings.Get(keys::kDeadline) < 1 ? keys::kDeadline.def : settings.Get(keys::kDeadline))
 {
 }
 

@@ -29,6 +29,9 @@ public:
 
     int TimeoutSeconds() const { return m_timeoutSeconds; }
     int Ports() const { return m_ports; }
+    // The overall deadline of every request of the long-lived clients ([Application] `deadline`,
+    // 120 seconds; a value below 1 gives the default).
+    int DeadlineSeconds() const { return m_deadlineSeconds; }
     // Both bring the value into its range.
     void SetTimeoutSeconds(int seconds);
     void SetPorts(int ports);
@@ -53,6 +56,7 @@ private:
     Settings& m_settings;
     int m_timeoutSeconds;
     int m_ports;
+    int m_deadlineSeconds;
     ProxySettings m_proxy;
     std::vector<ProxyReceiver*> m_receivers;
     std::function<void(const ProxySettings&)> m_listener;

@@ -7,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 #include <type_traits>
 
@@ -201,7 +202,11 @@ std::string CurlMulti::SetOptions(Transfer& t)
 {
     const HttpRequest& r = t.request;
     EasyOptions options(t.easy);
-    if (!options.Set(CURLOPT_URL, r.Url().c_str()))
+    // libcurl reads the address up to its first NUL: an address holding one, or any other control
+    // character, is refused rather than sent cut or changed.
+    const bool plain = std::none_of(r.Url().begin(), r.Url().end(),
+                                    [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
+    if (!plain || !options.Set(CURLOPT_URL, r.Url().c_str()))
         return "Invalid URL: " + SingleLine(r.Url());
     const ProxySettings& proxy = r.Proxy();
     const int proxyPort = proxy.host.empty() ? 0 : ParseProxyPort(proxy.port);
@@ -252,6 +257,11 @@ std::string CurlMulti::SetOptions(Transfer& t)
         options.Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
         options.Set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(r.TimeoutSeconds()));
     }
+    // The whole request, however slowly its bytes come.
+    if (r.DeadlineSeconds() > 0)
+        options.Set(CURLOPT_TIMEOUT, static_cast<long>(r.DeadlineSeconds()));
+    if (!r.CaFile().empty())
+        options.Set(CURLOPT_CAINFO, r.CaFile().c_str());
 
     if (proxy.host.empty()) {
         // An empty proxy also keeps libcurl from taking one from the environment.
@@ -383,7 +393,14 @@ void CurlMulti::EndWithResult(Transfer& t, int result)
         t.added = false;
     }
     HttpFailure failure = FailureOf(code);
+    // libcurl keeps only the first text of a transfer in the error buffer, also one of a step it
+    // went past (a kept-alive connection found closed while following a relocation): the failures
+    // whose text it would hide get their own.
     std::string reason = t.error[0] ? std::string(t.error) : std::string(curl_easy_strerror(code));
+    if (failure == HttpFailure::TooManyRedirects)
+        reason = "More than " + std::to_string(HttpClient::kMaxRedirects) + " redirects";
+    else if (code == CURLE_OUT_OF_MEMORY && t.inBlock && !t.headerEnded)
+        reason = "Reply header too large";
     if (t.aborted) {
         failure = HttpFailure::Aborted;
         reason = HttpClient::kAbortedReason;
@@ -526,6 +543,8 @@ std::size_t CurlMulti::HeaderCallback(char* data, std::size_t size, std::size_t 
     int code = 0;
     std::string reason;
     if (ParseHttpStatusLine(line, code, reason)) {
+        // A new reply: whatever an earlier step left in the error buffer is not about it.
+        t.error[0] = '\0';
         t.inBlock = true;
         t.blockCode = code;
         t.blockReason = std::move(reason);

@@ -6,6 +6,7 @@
 #include "core/ini_file.h"
 #include "core/text.h"
 #include "store/project_store.h"
+#include "store/url.h"
 
 #include <filesystem>
 #include <system_error>
@@ -126,6 +127,9 @@ std::vector<std::string> ReportFilesOfHistory(std::string_view historyBytes, std
 
 void DeleteProjectFiles(const ProjectStore& store, std::string_view domain, std::string_view projectFile)
 {
+    // A name edited by hand into a list ("../../x") must not reach a file outside its place.
+    if (!IsPlainFileName(domain) || !IsPlainFileName(projectFile))
+        return;
     DeleteQuietly(store.ProjectFilePath(domain, projectFile));
     const std::string history = store.HistoryFilePath(domain, projectFile);
     if (const auto bytes = ReadFileBytes(history)) {
@@ -138,6 +142,9 @@ void DeleteProjectFiles(const ProjectStore& store, std::string_view domain, std:
 
 void DeleteProjectListFile(const ProjectStore& store, std::string_view domain)
 {
+    // The domain list is no project list, whatever a hand-edited line says.
+    if (!CheckDomainName(domain, store.AppDir()).empty())
+        return;
     DeleteQuietly(store.ProjectListPath(domain));
 }
 

@@ -25,10 +25,12 @@ std::vector<std::string> ReportFilesOfHistory(std::string_view historyBytes, std
                                               const std::string& projectFolder);
 
 // Deletes a project's files: the project file, the report files its history lists and the history
-// file. A file that is missing or cannot be deleted is passed over silently.
+// file. A file that is missing or cannot be deleted is passed over silently. A name that is no
+// plain file name (IsPlainFileName: "..", a separator) deletes nothing: it names no file here.
 void DeleteProjectFiles(const ProjectStore& store, std::string_view domain, std::string_view projectFile);
 
-// Deletes a domain's project list file; a file that cannot be deleted stays, silently.
+// Deletes a domain's project list file; a file that cannot be deleted stays, silently. A domain
+// name that the store refuses (CheckDomainName: "..", "domains") deletes nothing.
 void DeleteProjectListFile(const ProjectStore& store, std::string_view domain);
 
 // Rewrites a list file after lines were removed: its [List] section is erased, the count written

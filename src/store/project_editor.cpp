@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/project_editor.h"
 
+#include "core/ini_file.h"
 #include "core/text.h"
 #include "store/project_record.h"
 #include "store/project_store.h"
@@ -46,6 +47,18 @@ const std::vector<EditorFieldInfo>& EditorFields()
         {EditorField::Password, "Password", kPassword, kContactBytes},
     };
     return fields;
+}
+
+std::size_t LineRoom(std::string_view key)
+{
+    return IniFile::kMaxLine - key.size() - 1;
+}
+
+std::size_t FieldRoom(EditorField field)
+{
+    const EditorFieldInfo& info = InfoOf(field);
+    const std::size_t line = field == EditorField::Password ? MaxProjectPasswordBytes() : LineRoom(info.key);
+    return info.maxBytes == 0 ? line : std::min(info.maxBytes, line);
 }
 
 const std::vector<EditorOptionInfo>& EditorOptions()
@@ -158,13 +171,13 @@ const std::vector<std::string>& EditorCategories()
 
 CounterState TitleCounter(std::string_view title)
 {
-    const int length = static_cast<int>(title.size());
+    const int length = static_cast<int>(CharacterCount(title));
     return {length, length > kTitleLimit};
 }
 
 CounterState DescriptionCounter(std::string_view description)
 {
-    const int length = static_cast<int>(description.size());
+    const int length = static_cast<int>(CharacterCount(description));
     return {length, length > kDescriptionLimit};
 }
 

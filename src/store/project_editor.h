@@ -52,6 +52,12 @@ struct EditorOptionInfo {
 
 // Every text field in the order of the editor's table, and every option.
 const std::vector<EditorFieldInfo>& EditorFields();
+// The longest text a field takes, in bytes of UTF-8: its own limit, and never more than its line
+// of the project file holds (the key and "=" counted; for the password, what its sealed form
+// leaves), so that what the field shows is what is kept.
+std::size_t FieldRoom(EditorField field);
+// The room of a value on a line of an INI file after "key=".
+std::size_t LineRoom(std::string_view key);
 const std::vector<EditorOptionInfo>& EditorOptions();
 const EditorFieldInfo& InfoOf(EditorField field);
 std::string_view KeyOf(EditorOption option);
@@ -71,7 +77,7 @@ struct CounterState {
     bool red = false;
 };
 
-// Title and description: the text's length in bytes, red above 60 and 250.
+// Title and description: the text's length in characters (CharacterCount), red above 60 and 250.
 CounterState TitleCounter(std::string_view title);
 CounterState DescriptionCounter(std::string_view description);
 // Keywords: the number of "," plus one (0 for an empty text), red above 250.

@@ -3,16 +3,56 @@
 
 #include "core/dialogs.h"
 #include "core/errors.h"
+#include "core/ini_file.h"
 #include "core/message_keys.h"
 #include "core/messages.h"
+#include "core/secret.h"
 #include "core/text.h"
 #include "store/deletion.h"
 #include "store/project_store.h"
 #include "store/url.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace halvora {
+
+namespace {
+
+bool NameBefore(const std::string& a, const std::string& b)
+{
+    return AsciiLower(a) < AsciiLower(b);
+}
+
+bool Contains(const std::vector<std::string>& names, std::string_view name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+} // namespace
+
+// Holds the lists' lock for one change (the first waits for another process to let go) and runs a
+// reload that came in meanwhile once the outermost change has ended.
+class ProjectLists::Change final {
+public:
+    explicit Change(ProjectLists& lists) : m_lists(lists), m_hold(lists.m_store.Lock()) { ++m_lists.m_changeDepth; }
+    ~Change()
+    {
+        if (--m_lists.m_changeDepth > 0 || !m_lists.m_reloadPending || std::uncaught_exceptions() > 0)
+            return;
+        try {
+            m_lists.Reload();
+        } catch (const std::exception&) {
+            // The next reload takes it in.
+        }
+    }
+    Change(const Change&) = delete;
+    Change& operator=(const Change&) = delete;
+
+private:
+    ProjectLists& m_lists;
+    ListsLock::Hold m_hold;
+};
 
 ProjectLists::ProjectLists(ProjectStore& store, Dialogs& dialogs) : m_store(store), m_dialogs(dialogs)
 {
@@ -28,8 +68,14 @@ void ProjectLists::Load()
 
 void ProjectLists::SortNames(std::vector<std::string>& names)
 {
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return AsciiLower(a) < AsciiLower(b); });
+    std::stable_sort(names.begin(), names.end(), NameBefore);
+}
+
+int ProjectLists::ClampedIndex(std::size_t index, std::size_t size)
+{
+    if (size == 0)
+        return -1;
+    return static_cast<int>(std::min(index, size - 1));
 }
 
 void ProjectLists::SelectDomain(int index)
@@ -83,44 +129,161 @@ void ProjectLists::LoadProject()
     m_currentProject = m_store.ReadProject(m_currentDomain, m_currentProjectFile);
     Emit(ListEvent::ProjectLoaded);
     Emit(ListEvent::Changed);
+    if (m_currentProject.passwordUnopened)
+        TellUnopenedPassword();
 }
 
-namespace {
-bool NameBefore(const std::string& a, const std::string& b)
+void ProjectLists::TellUnopenedPassword()
 {
-    return AsciiLower(a) < AsciiLower(b);
+    if (m_toldUnopenedPassword)
+        return;
+    m_toldUnopenedPassword = true;
+    const SecretBox* secrets = m_store.Secrets();
+    const std::string reason = secrets ? secrets->OpenFailure() : std::string();
+    m_dialogs.Execute(MessageWith(msg::kPasswordUnopened, {reason}), DialogType::Warning, ButtonOk);
 }
-} // namespace
+
+// ---- Changes made by another process ----
+
+bool ProjectLists::TakeDomains(std::vector<std::string> domains)
+{
+    SortNames(domains);
+    if (domains == m_domains)
+        return false;
+    const std::string selected =
+        m_selectedDomain >= 0 ? m_domains[static_cast<std::size_t>(m_selectedDomain)] : std::string();
+    const auto kept = std::find(domains.begin(), domains.end(), selected);
+    if (kept != domains.end())
+        m_selectedDomain = static_cast<int>(kept - domains.begin());
+    else
+        m_selectedDomain =
+            ClampedIndex(static_cast<std::size_t>(
+                             std::lower_bound(domains.begin(), domains.end(), selected, NameBefore) - domains.begin()),
+                         domains.size());
+    m_domains = std::move(domains);
+    return true;
+}
+
+bool ProjectLists::TakeProjects(std::vector<std::string> names)
+{
+    SortNames(names);
+    if (names == ProjectNames())
+        return false;
+    const std::string selected =
+        m_selectedProject >= 0 ? m_projects[static_cast<std::size_t>(m_selectedProject)].name : std::string();
+    std::vector<ProjectListEntry> entries;
+    entries.reserve(names.size());
+    for (std::string& name : names) {
+        const auto old = std::find_if(m_projects.begin(), m_projects.end(),
+                                      [&name](const ProjectListEntry& entry) { return entry.name == name; });
+        entries.push_back({std::move(name), old != m_projects.end() && old->checked});
+    }
+    m_projects = std::move(entries);
+    const std::vector<std::string> now = ProjectNames();
+    const auto kept = std::find(now.begin(), now.end(), selected);
+    if (kept != now.end())
+        m_selectedProject = static_cast<int>(kept - now.begin());
+    else if (m_selectedProject >= 0)
+        m_selectedProject = ClampedIndex(
+            static_cast<std::size_t>(std::lower_bound(now.begin(), now.end(), selected, NameBefore) - now.begin()),
+            now.size());
+    return true;
+}
+
+void ProjectLists::Reload()
+{
+    if (m_changeDepth > 0) {
+        m_reloadPending = true;
+        return;
+    }
+    m_reloadPending = false;
+    const std::string domainBefore = m_selectedDomain >= 0 ? m_currentDomain : std::string();
+    const bool domainsChanged = TakeDomains(m_store.ReadDomainList());
+    if (m_selectedDomain < 0) {
+        if (domainsChanged) {
+            m_projects.clear();
+            m_selectedProject = -1;
+            Emit(ListEvent::Changed);
+        }
+        return;
+    }
+    if (m_domains[static_cast<std::size_t>(m_selectedDomain)] != domainBefore) {
+        LoadDomainProjects();
+        return;
+    }
+    const std::string fileBefore = HasCurrentProject() ? m_currentProjectFile : std::string();
+    const bool projectsChanged = TakeProjects(m_store.ReadProjectList(m_currentDomain));
+    if (!HasCurrentProject() && !m_projects.empty())
+        m_selectedProject = 0;
+    if (HasCurrentProject() &&
+        ProjectFileName(m_projects[static_cast<std::size_t>(m_selectedProject)].name) != fileBefore) {
+        LoadProject();
+        return;
+    }
+    if (domainsChanged || projectsChanged)
+        Emit(ListEvent::Changed);
+}
+
+// ---- Adding ----
 
 bool ProjectLists::ProjectListed(std::string_view domain, std::string_view name) const
 {
     if (m_selectedDomain >= 0 && m_currentDomain == domain)
         return std::any_of(m_projects.begin(), m_projects.end(),
                            [&](const ProjectListEntry& entry) { return entry.name == name; });
-    const std::vector<std::string> stored = m_store.ReadProjectList(domain);
-    return std::find(stored.begin(), stored.end(), name) != stored.end();
+    return Contains(m_store.ReadProjectList(domain), name);
+}
+
+std::string ProjectLists::NewProjectProblem(std::string_view domain, std::string_view name) const
+{
+    if (std::string problem = CheckDomainName(domain, m_store.AppDir()); !problem.empty())
+        return problem;
+    if (std::string problem = CheckProjectName(domain, name, m_store.AppDir()); !problem.empty())
+        return problem;
+    std::vector<std::string> listed = m_store.ReadProjectList(domain);
+    if (m_selectedDomain >= 0 && m_currentDomain == domain)
+        for (const ProjectListEntry& entry : m_projects)
+            listed.push_back(entry.name);
+    if (Contains(listed, name))
+        return MessageText("duplicateproject");
+    const std::string file = ProjectFileName(name);
+    for (const std::string& other : listed)
+        if (ProjectFileName(other) == file)
+            return MessageWith(msg::kSameProjectFile, {name, other});
+    return {};
+}
+
+void ProjectLists::AddDomain(const std::string& domain)
+{
+    const Change change(*this);
+    // The list as it is on disk now: what another process added meanwhile stays.
+    std::vector<std::string> domains = m_store.ReadDomainList();
+    if (!Contains(domains, domain))
+        domains.push_back(domain);
+    SortNames(domains);
+    m_store.StoreDomainList(domains, domain);
+    m_domains = std::move(domains);
+    const auto at = std::find(m_domains.begin(), m_domains.end(), domain);
+    m_selectedDomain = static_cast<int>(at - m_domains.begin());
+    LoadDomainProjects();
 }
 
 void ProjectLists::AddProject(std::string_view domain, const IntakeRecord& values)
 {
+    const Change change(*this);
     const std::string& name = values.projectName;
-    if (m_selectedDomain >= 0 && m_currentDomain == domain) {
-        std::vector<std::string> names;
-        names.reserve(m_projects.size() + 1);
-        for (const ProjectListEntry& entry : m_projects)
-            names.push_back(entry.name);
-        const auto at = std::upper_bound(names.begin(), names.end(), name, NameBefore);
-        const auto index = at - names.begin();
-        names.insert(at, name);
-        m_store.CreateProjectFile(domain, names, values);
-        m_projects.insert(m_projects.begin() + index, ProjectListEntry{name, false});
-        m_selectedProject = static_cast<int>(index);
-        LoadProject();
-        return;
-    }
+    if (const std::string problem = NewProjectProblem(domain, name); !problem.empty())
+        throw PlatformError(problem);
     std::vector<std::string> names = m_store.ReadProjectList(domain);
     names.insert(std::upper_bound(names.begin(), names.end(), name, NameBefore), name);
     m_store.CreateProjectFile(domain, names, values);
+    if (m_selectedDomain < 0 || m_currentDomain != domain)
+        return;
+    // The list on screen takes the file's list; the new project is selected and loaded.
+    TakeProjects(std::move(names));
+    const std::vector<std::string> now = ProjectNames();
+    m_selectedProject = static_cast<int>(std::find(now.begin(), now.end(), name) - now.begin());
+    LoadProject();
 }
 
 bool ProjectLists::SelectProjectByName(std::string_view domain, std::string_view name)
@@ -162,20 +325,6 @@ std::vector<std::string> ProjectLists::ProjectNames() const
     return names;
 }
 
-// ---- Adding ----
-
-void ProjectLists::AddDomain(const std::string& domain)
-{
-    std::vector<std::string> domains = m_domains;
-    domains.push_back(domain);
-    SortNames(domains);
-    m_store.StoreDomainList(domains, domain);
-    m_domains = std::move(domains);
-    const auto at = std::find(m_domains.begin(), m_domains.end(), domain);
-    m_selectedDomain = static_cast<int>(at - m_domains.begin());
-    LoadDomainProjects();
-}
-
 void ProjectLists::AddProject(const IntakeRecord& values)
 {
     if (m_selectedDomain < 0 || m_domains.empty())
@@ -191,12 +340,26 @@ bool ProjectLists::HasCurrentProject() const
     return m_selectedProject >= 0 && m_selectedProject < static_cast<int>(m_projects.size());
 }
 
+std::string ProjectLists::EditorFieldProblem(EditorField field, std::string_view text)
+{
+    if (field == EditorField::Url)
+        if (std::string problem = CheckWebAddress(text); !problem.empty())
+            return problem;
+    const std::size_t room = FieldRoom(field);
+    if (SingleLine(text).size() > room)
+        return MessageWith(msg::kValueTooLong, {InfoOf(field).key, std::to_string(room)});
+    return {};
+}
+
 bool ProjectLists::WriteEditorField(EditorField field, const std::string& text)
 {
-    if (!HasCurrentProject())
+    if (!HasCurrentProject() || !EditorFieldProblem(field, text).empty())
         return false;
     SetFieldValue(m_currentProject, field, text);
-    return halvora::WriteEditorField(m_store, m_currentDomain, m_currentProjectFile, field, text);
+    const bool changed = halvora::WriteEditorField(m_store, m_currentDomain, m_currentProjectFile, field, text);
+    if (field == EditorField::Password)
+        m_currentProject.passwordUnopened = m_currentProject.passwordUnopened && text.empty();
+    return changed;
 }
 
 bool ProjectLists::WriteEditorOption(EditorOption option, bool checked)
@@ -216,24 +379,22 @@ void ProjectLists::DeleteSelectedProject()
         m_dialogs.Execute(MessageText("noprojectselect"), DialogType::Error, ButtonOk);
         return;
     }
-    const auto index = static_cast<std::size_t>(m_selectedProject);
-    int next = m_selectedProject;
-    if (index + 1 == m_projects.size())
-        --next;
-    const std::string projectFile = ProjectFileName(m_projects[index].name);
+    const Change change(*this);
+    const std::string name = m_projects[static_cast<std::size_t>(m_selectedProject)].name;
 
-    // The list file first: when it cannot be written, nothing is deleted and the line stays.
-    std::vector<ProjectListEntry> remaining = m_projects;
-    remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(index));
-    std::vector<std::string> names;
-    names.reserve(remaining.size());
-    for (const ProjectListEntry& entry : remaining)
-        names.push_back(entry.name);
+    // The list file first, from what it holds now: when it cannot be written, nothing is deleted
+    // and the line stays.
+    std::vector<std::string> names = m_store.ReadProjectList(m_currentDomain);
+    names.erase(std::remove(names.begin(), names.end(), name), names.end());
     WriteListAfterDeletion(m_store.ProjectListPath(m_currentDomain), "Session", names);
 
-    DeleteProjectFiles(m_store, m_currentDomain, projectFile);
-    m_projects = std::move(remaining);
-    m_selectedProject = m_projects.empty() ? -1 : next;
+    DeleteProjectFiles(m_store, m_currentDomain, ProjectFileName(name));
+    // The next line (or the previous one when it was the last) becomes current.
+    SortNames(names);
+    const auto next =
+        static_cast<std::size_t>(std::lower_bound(names.begin(), names.end(), name, NameBefore) - names.begin());
+    TakeProjects(std::move(names));
+    m_selectedProject = ClampedIndex(next, m_projects.size());
     Emit(ListEvent::ProjectDeleted);
     if (!m_projects.empty()) {
         LoadProject();
@@ -256,17 +417,17 @@ void ProjectLists::DeleteProjectsNamed(const std::vector<std::string>& names)
 
 void ProjectLists::DeleteCheckedProjects()
 {
-    std::vector<std::string> checked;
-    for (const ProjectListEntry& entry : m_projects)
-        if (entry.checked)
-            checked.push_back(entry.name);
-    DeleteProjectsNamed(checked);
+    DeleteProjectsNamed(CheckedProjects());
 }
 
 void ProjectLists::DeleteAllProjects(bool ask)
 {
     if (ask && !m_dialogs.Ask(MessageText("deleteallpro")))
         return;
+    const Change change(*this);
+    // Every project the file lists now, also one that another process added meanwhile.
+    if (m_selectedDomain >= 0)
+        TakeProjects(m_store.ReadProjectList(m_currentDomain));
     DeleteProjectsNamed(ProjectNames());
 }
 
@@ -278,22 +439,25 @@ void ProjectLists::DeleteSelectedDomain(bool ask)
     }
     if (ask && !m_dialogs.Ask(MessageText("deletedomain")))
         return;
-    const auto index = static_cast<std::size_t>(m_selectedDomain);
-    const std::string domain = m_domains[index];
+    const Change change(*this);
+    const std::string domain = m_domains[static_cast<std::size_t>(m_selectedDomain)];
 
     DeleteAllProjects(false);
     DeleteProjectListFile(m_store, domain);
 
-    std::vector<std::string> remaining = m_domains;
-    remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(index));
+    std::vector<std::string> remaining = m_store.ReadDomainList();
+    remaining.erase(std::remove(remaining.begin(), remaining.end(), domain), remaining.end());
     WriteListAfterDeletion(m_store.DomainListPath(), "Domains", remaining);
+    SortNames(remaining);
+    const auto next = std::lower_bound(remaining.begin(), remaining.end(), domain, NameBefore);
+    m_selectedDomain = ClampedIndex(static_cast<std::size_t>(next - remaining.begin()), remaining.size());
     m_domains = std::move(remaining);
     if (m_domains.empty()) {
-        m_selectedDomain = -1;
+        m_projects.clear();
+        m_selectedProject = -1;
         Emit(ListEvent::Changed);
         return;
     }
-    m_selectedDomain = static_cast<int>(index == m_domains.size() ? index - 1 : index);
     LoadDomainProjects();
 }
 
@@ -301,6 +465,8 @@ void ProjectLists::DeleteAllDomains()
 {
     if (!m_dialogs.Ask(MessageText("deletedomainall")))
         return;
+    const Change change(*this);
+    TakeDomains(m_store.ReadDomainList());
     const std::vector<std::string> names = m_domains;
     for (const std::string& name : names) {
         const auto found = std::find(m_domains.begin(), m_domains.end(), name);

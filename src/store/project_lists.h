@@ -28,6 +28,11 @@ struct ProjectListEntry {
 // The domain list and the current domain's project list with their selection, the project loaded
 // into the editor, and the flows that change them: adding (wizards, import, command line), the
 // editor's write-through and deletion. Every change is on disk before the lists show it.
+//
+// The window and the command line may change the same lists at the same time. Every change is a
+// read-modify-write of the list files under the store's lock (ListsLock): the lists on screen are
+// never written back as they are, so what another process added or removed meanwhile stays.
+// Reload() takes in what another process changed.
 class ProjectLists final {
 public:
     ProjectLists(ProjectStore& store, Dialogs& dialogs);
@@ -40,6 +45,10 @@ public:
 
     // The domain list in sorted order with the first domain selected and its projects loaded.
     void Load();
+    // The list files may have been changed by another process: reads them again. The selection
+    // and the check marks stay with their names; the editor loads another project only when its
+    // own is gone. Nothing is told when nothing changed.
+    void Reload();
 
     // Domain list, sorted without regard to case, and the selected line (-1 for none).
     const std::vector<std::string>& DomainList() const { return m_domains; }
@@ -71,6 +80,10 @@ public:
     // Whether `domain`'s project list holds `name` (whole line, case-sensitive): the list on screen
     // for the current domain, the stored list for any other.
     bool ProjectListed(std::string_view domain, std::string_view name) const;
+    // Why `name` cannot be added to `domain`'s project list, or empty when it can: a name that
+    // cannot be stored (CheckDomainName, CheckProjectName), one that is listed already, or one
+    // whose file name is that of another project of the domain ("/a_b" and "/a/b").
+    std::string NewProjectProblem(std::string_view domain, std::string_view name) const;
     // Adds a domain to the sorted domain list, writes the domain list file, makes the domain's
     // project folder, then selects the domain and loads its projects. When a write fails nothing
     // changes in the lists and the PlatformError goes to the caller.
@@ -79,7 +92,8 @@ public:
     // project file (ProjectStore::CreateProjectFile). For the current domain the list on screen gets
     // it and the new project is selected and loaded; the stored list of any other domain is updated
     // without touching the screen, so that a domain chosen meanwhile in the main window never gets
-    // another domain's project. Throws PlatformError when a name is refused or a write fails.
+    // another domain's project. Throws PlatformError when a name is refused (NewProjectProblem)
+    // or a write fails.
     void AddProject(std::string_view domain, const IntakeRecord& values);
     // The same for the current domain.
     void AddProject(const IntakeRecord& values);
@@ -96,8 +110,11 @@ public:
     // --- Project editor: write-through of one field or option of the current project; true when
     // the file changed. A field's text becomes the editor's value also when the write fails (the
     // field keeps what was typed); an option changes only when its write succeeded. A failed write
-    // throws PlatformError.
+    // throws PlatformError. A text that EditorFieldProblem refuses is not written (false).
     bool WriteEditorField(EditorField field, const std::string& text);
+    // Why a field's text cannot be stored, or empty: a URL that is no web address, a text longer
+    // than the field's line holds.
+    static std::string EditorFieldProblem(EditorField field, std::string_view text);
     bool WriteEditorOption(EditorOption option, bool checked);
 
     // --- Deletion.
@@ -119,9 +136,20 @@ public:
     static void SortNames(std::vector<std::string>& names);
 
 private:
+    // A change of the lists: holds the store's lock, and keeps Reload() for its end.
+    class Change;
+
     // Deletes the listed projects one by one, each as Delete Selected does without asking.
     void DeleteProjectsNamed(const std::vector<std::string>& names);
     std::vector<std::string> ProjectNames() const;
+    // The domain list and the current domain's project list as the files hold them now, sorted;
+    // the check marks stay with their names. Returns whether the lists changed.
+    bool TakeDomains(std::vector<std::string> domains);
+    bool TakeProjects(std::vector<std::string> names);
+    // Selects the line at `index` of the list, or the last one when it is past the end.
+    static int ClampedIndex(std::size_t index, std::size_t size);
+    // A stored password that cannot be opened is told once.
+    void TellUnopenedPassword();
     void Emit(ListEvent event) { m_events.Emit(event); }
 
     ProjectStore& m_store;
@@ -135,6 +163,9 @@ private:
     std::string m_currentDomain;
     std::string m_currentProjectFile;
     ProjectRecord m_currentProject;
+    int m_changeDepth = 0;
+    bool m_reloadPending = false;
+    bool m_toldUnopenedPassword = false;
 };
 
 } // namespace halvora

@@ -37,7 +37,13 @@ ProjectRecord ReadProjectRecord(const IniFile& file, std::string_view section, c
     r.keywords = text(kKeywords);
     r.altEmail = text(kAltEmail);
     const std::string stored = text(kPassword);
-    r.password = secrets ? secrets->Open(stored) : (SecretBox::IsSealed(stored) ? std::string() : stored);
+    if (!SecretBox::IsSealed(stored)) {
+        r.password = stored;
+    } else if (std::optional<std::string> plain = secrets ? secrets->TryOpen(stored) : std::nullopt) {
+        r.password = std::move(*plain);
+    } else {
+        r.passwordUnopened = true;
+    }
     r.username = text(kUsername);
 
     r.submitEngines = file.ReadBool(section, kSubmitEngines, true);

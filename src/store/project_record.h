@@ -66,6 +66,9 @@ struct ProjectRecord {
     std::string url, title, email, altEmail, description, category, firstName, lastName, company;
     std::string address1, address2, country, city, state, phone, fax, zip, keywords;
     std::string password; // plain
+    // The stored password is sealed and cannot be opened (the key cannot be read, another user's
+    // key): `password` is empty and the stored value must stay.
+    bool passwordUnopened = false;
     std::string username;
     bool submitCustom = false;
     bool submitEngines = true;

@@ -5,6 +5,8 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "core/ini_file.h"
+#include "core/message_keys.h"
+#include "core/messages.h"
 #include "core/secret.h"
 #include "core/text.h"
 #include "store/url.h"
@@ -25,7 +27,8 @@ void WriteListFile(const std::string& path, std::string_view countSection, const
 }
 
 ProjectStore::ProjectStore(std::string appDir, const DateTexts& dates, const Clock& clock, SecretBox* secrets)
-    : m_appDir(std::move(appDir)), m_dates(dates), m_clock(clock), m_secrets(secrets)
+    : m_appDir(std::move(appDir)), m_dates(dates), m_clock(clock), m_secrets(secrets),
+      m_lock(AppPath(m_appDir, paths::kDomainsFolder) + "/" + std::string(kListsLockName))
 {
 }
 
@@ -94,19 +97,15 @@ void ProjectStore::CreateProjectFile(std::string_view domain, const std::vector<
         throw PlatformError(problem);
     if (const std::string problem = CheckProjectName(domain, v.projectName, m_appDir); !problem.empty())
         throw PlatformError(problem);
-    // The password is sealed before anything is written, so that a missing key leaves no half-made
-    // project behind.
-    std::string password;
-    if (!v.password.empty()) {
-        if (!m_secrets)
-            throw PlatformError("No key is available to protect the project password");
-        password = m_secrets->Seal(CutBytes(SingleLine(v.password), MaxProjectPasswordBytes()));
-    }
-    WriteListFile(ProjectListPath(domain), "Session", projects);
-
     using namespace projectkeys;
     const std::string section = ProjectFileName(v.projectName);
-    IniFile file(ProjectFilePath(domain, section));
+    const std::string projectPath = ProjectFilePath(domain, section);
+    // The password is sealed before anything is written, so that a missing key leaves no half-made
+    // project behind.
+    const std::optional<std::string> password = PasswordToStore(projectPath, section, SingleLine(v.password));
+    WriteListFile(ProjectListPath(domain), "Session", projects);
+
+    IniFile file(projectPath);
     // Each value is one line of the file: a line break in it must not start another key.
     auto put = [&](std::string_view key, std::string_view value) { file.WriteString(section, key, SingleLine(value)); };
     put(kUrl, v.url);
@@ -127,7 +126,8 @@ void ProjectStore::CreateProjectFile(std::string_view domain, const std::vector<
     put(kFax, v.fax);
     put(kZip, v.zip);
     put(kKeywords, v.keywords);
-    put(kPassword, password);
+    if (password)
+        put(kPassword, *password);
     put(kSubmitCustom, kProjectFalse);
     put(kSubmitEngines, kProjectTrue);
     put(kSubmitFfa, kProjectTrue);
@@ -148,19 +148,32 @@ bool ProjectStore::WriteProjectField(std::string_view domain, std::string_view p
     return changed;
 }
 
+std::optional<std::string> ProjectStore::PasswordToStore(const std::string& path, std::string_view section,
+                                                         std::string_view plain) const
+{
+    const std::string stored = IniFile(path).ReadString(section, projectkeys::kPassword, "");
+    if (plain.empty()) {
+        // What cannot be opened is kept: an empty password must not take its place.
+        if (SecretBox::IsSealed(stored) && (!m_secrets || !m_secrets->TryOpen(stored)))
+            return std::nullopt;
+        return std::string();
+    }
+    if (plain.size() > MaxProjectPasswordBytes())
+        throw PlatformError(MessageWith(msg::kPasswordTooLong, {std::to_string(MaxProjectPasswordBytes())}));
+    if (!m_secrets)
+        throw PlatformError("No key is available to protect the project password");
+    // Sealing makes a new text each time: keep the stored one while the password is the same.
+    if (SecretBox::IsSealed(stored) && m_secrets->TryOpen(stored) == plain)
+        return stored;
+    return m_secrets->Seal(plain);
+}
+
 bool ProjectStore::WriteProjectPassword(std::string_view domain, std::string_view projectFile, std::string_view plain)
 {
-    const std::string path = ProjectFilePath(domain, projectFile);
-    std::string value;
-    if (!plain.empty()) {
-        if (!m_secrets)
-            throw PlatformError("No key is available to protect the project password");
-        const std::string cut(plain.substr(0, MaxProjectPasswordBytes()));
-        // Sealing makes a new text each time: keep the stored one while the password is the same.
-        const std::string stored = IniFile(path).ReadString(projectFile, projectkeys::kPassword, "");
-        value = (SecretBox::IsSealed(stored) && m_secrets->Open(stored) == cut) ? stored : m_secrets->Seal(cut);
-    }
-    return WriteProjectField(domain, projectFile, projectFile, value, projectkeys::kPassword);
+    const std::optional<std::string> value = PasswordToStore(ProjectFilePath(domain, projectFile), projectFile, plain);
+    if (!value)
+        return false;
+    return WriteProjectField(domain, projectFile, projectFile, *value, projectkeys::kPassword);
 }
 
 } // namespace halvora

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "store/lists_lock.h"
 #include "store/project_record.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,12 +19,16 @@ public:
     ProjectStore(std::string appDir, const DateTexts& dates, const Clock& clock, SecretBox* secrets);
 
     const std::string& AppDir() const { return m_appDir; }
+    // The protected texts' box; null when the store has none.
+    SecretBox* Secrets() const { return m_secrets; }
 
     std::string DomainListPath() const;
     std::string ProjectListPath(std::string_view domain) const;
     std::string ProjectFolder(std::string_view domain) const;
     std::string ProjectFilePath(std::string_view domain, std::string_view projectFile) const;
     std::string HistoryFilePath(std::string_view domain, std::string_view projectFile) const;
+    // The lock under which the domain and project lists are read, changed and written.
+    ListsLock& Lock() { return m_lock; }
 
     // The domain list in file order; a missing file is an empty list.
     std::vector<std::string> ReadDomainList() const;
@@ -36,7 +42,8 @@ public:
     void StoreDomainList(const std::vector<std::string>& domains, std::string_view newDomain);
 
     // Writes the domain's project list file from `projects` (already holding the new name) and
-    // creates or updates the project file with the creation keys of `values`.
+    // creates or updates the project file with the creation keys of `values`. A password too long
+    // for its line is refused (PlatformError) before anything is written.
     void CreateProjectFile(std::string_view domain, const std::vector<std::string>& projects,
                            const IntakeRecord& values);
 
@@ -44,14 +51,22 @@ public:
     // value is unchanged. Returns whether the file changed.
     bool WriteProjectField(std::string_view domain, std::string_view projectFile, std::string_view section,
                            std::string_view value, std::string_view key);
-    // The password key, stored protected; an unchanged password does not rewrite the file.
+    // The password key, stored protected; an unchanged password does not rewrite the file. A
+    // stored password that cannot be opened is never replaced by an empty one (false is
+    // returned); a password too long for its line throws PlatformError.
     bool WriteProjectPassword(std::string_view domain, std::string_view projectFile, std::string_view plain);
 
 private:
+    // The text to store for a project password: its sealed form (the stored one when it seals the
+    // same password), the empty text, or nullopt when the stored value must stay.
+    std::optional<std::string> PasswordToStore(const std::string& path, std::string_view section,
+                                               std::string_view plain) const;
+
     std::string m_appDir;
     const DateTexts& m_dates;
     const Clock& m_clock;
     SecretBox* m_secrets;
+    ListsLock m_lock;
 };
 
 // Writes a list section ([List] with a count key in `countSection`) as the domain and project

@@ -2,6 +2,8 @@
 #include "store/url.h"
 
 #include "core/app_paths.h"
+#include "core/message_keys.h"
+#include "core/messages.h"
 #include "core/text.h"
 
 namespace halvora {
@@ -123,12 +125,33 @@ std::string CheckFileNamePart(std::string_view name, std::string_view what, bool
     return {};
 }
 
+// A name kept as a bare line of a list file must be read back as that line: not a section
+// header, not what INI readers take for a comment, not a key.
+std::string CheckListLine(std::string_view name)
+{
+    if (name.starts_with('[') || name.starts_with(';') || name.starts_with('#') ||
+        name.find('=') != std::string_view::npos)
+        return MessageWith(msg::kListLineName, {name});
+    return {};
+}
+
 } // namespace
+
+bool IsPlainFileName(std::string_view name)
+{
+    return CheckFileNamePart(name, "file", false).empty();
+}
 
 std::string CheckDomainName(std::string_view domain, std::string_view appDir)
 {
     if (std::string problem = CheckFileNamePart(domain, "domain", false); !problem.empty())
         return problem;
+    if (std::string problem = CheckListLine(domain); !problem.empty())
+        return problem;
+    // The domain list lives beside the project lists; a name that differs only in letter case is
+    // refused too, for file systems that do not tell them apart.
+    if (EqualsNoCase(domain, "domains"))
+        return MessageWith(msg::kReservedDomain, {domain});
     const std::string listFile =
         AppPath(appDir, std::string(paths::kDomainsFolder) + "\\" + std::string(domain) + ".zro");
     const std::string folder = AppPath(appDir, std::string(paths::kProjectsFolder) + "\\" + std::string(domain));
@@ -142,11 +165,22 @@ std::string CheckProjectName(std::string_view domain, std::string_view projectNa
     const std::string fileName = ProjectFileName(projectName);
     if (std::string problem = CheckFileNamePart(fileName, "project", true); !problem.empty())
         return problem;
+    if (std::string problem = CheckListLine(projectName); !problem.empty())
+        return problem;
     const std::string history =
         AppPath(appDir, std::string(paths::kProjectsFolder) + "\\" + std::string(domain) + "\\" + fileName + ".hst");
     if (history.size() > kMaxPath)
         return "The project name \"" + std::string(projectName) + "\" makes a file path longer than 255 characters.";
     return {};
+}
+
+std::string CheckWebAddress(std::string_view url)
+{
+    const UrlParts parts = SplitUrl(url);
+    const bool web = (parts.scheme == "http" || parts.scheme == "https") && url.starts_with(parts.scheme + "://");
+    if (web && !parts.host.empty() && parts.host.find_first_of(" \t") == std::string::npos)
+        return {};
+    return MessageWith(msg::kBadUrl, {url});
 }
 
 } // namespace halvora

@@ -24,8 +24,18 @@ std::string ProjectFileName(std::string_view projectName);
 
 // Why a domain or project name cannot be used for file names, or empty when it can: names that
 // would leave the data folder or cannot be a file name (".", "..", a separator, a control
-// character) and paths longer than 255 bytes are refused.
+// character), paths longer than 255 bytes, names that a list file would not read back as the
+// same line (a leading "[", ";" or "#", an "="), and a domain whose list file would be the domain
+// list ("domains.zro") are refused.
 std::string CheckDomainName(std::string_view domain, std::string_view appDir);
 std::string CheckProjectName(std::string_view domain, std::string_view projectName, std::string_view appDir);
+
+// Whether a name can be one level of a path under the data folder: not empty, not "." or "..", no
+// separator and no control character. Every path made from a stored name passes this first.
+bool IsPlainFileName(std::string_view name);
+
+// Why a URL cannot be a project's address, or empty when it can: only http:// and https://
+// addresses (the scheme in any letter case) that name a host are taken.
+std::string CheckWebAddress(std::string_view url);
 
 } // namespace halvora

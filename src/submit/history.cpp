@@ -105,7 +105,8 @@ std::string HistoryLine(std::string_view date, bool scheduled, const std::option
 
 void AppendHistoryLine(const std::string& historyPath, const std::string& templatePath, std::string_view line)
 {
-    std::optional<std::string> bytes = FileExists(historyPath) ? ReadFileBytes(historyPath) : std::nullopt;
+    // A history that is there but cannot be read throws: the template would take its lines' place.
+    std::optional<std::string> bytes = ReadExistingFile(historyPath);
     if (!bytes && FileExists(templatePath))
         bytes = ReadFileBytes(templatePath);
     std::vector<std::string> lines = bytes ? SplitTextLines(*bytes) : std::vector<std::string>{};
@@ -115,7 +116,8 @@ void AppendHistoryLine(const std::string& historyPath, const std::string& templa
 
 void DeleteHistoryFiles(const std::string& historyPath, std::string_view appDir, const std::string& projectFolder)
 {
-    if (const std::optional<std::string> bytes = ReadFileBytes(historyPath)) {
+    // A history that cannot be read still names reports: it stays, and the user is told.
+    if (const std::optional<std::string> bytes = ReadExistingFile(historyPath)) {
         for (const std::string& report : ReportFilesOfHistory(*bytes, appDir, projectFolder))
             if (FileExists(report))
                 DeleteFile(report);

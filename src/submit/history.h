@@ -45,7 +45,8 @@ std::string ReportLink(std::string_view reportPath);
 std::string HistoryLine(std::string_view date, bool scheduled, const std::optional<std::string>& reportPath);
 
 // Appends `line` to the history file; a project without one starts from the template's lines (no
-// template: the line alone). Lines end in CR LF. Throws PlatformError when the file cannot be written.
+// template: the line alone). Lines end in CR LF. Throws PlatformError when the file cannot be
+// written, or when it exists but cannot be read (it is then left as it is).
 void AppendHistoryLine(const std::string& historyPath, const std::string& templatePath, std::string_view line);
 
 // The work of Clear History on the files: deletes the report file of every data row of the history

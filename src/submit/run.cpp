@@ -86,8 +86,26 @@ void SubmissionRun::startsubClick()
     // Nothing starts without a waiting entry.
     if (m_queue.FindWaiting() == HtmlTree::kNone)
         return;
+    if (const std::string problem = ClosedTableProblem(); !problem.empty()) {
+        m_services.dialogs.Execute(problem, DialogType::Error, ButtonOk);
+        return;
+    }
     m_queue.SetButtons(running);
     NextEntry();
+}
+
+std::string SubmissionRun::ClosedTableProblem() const
+{
+    const EngineTable& main = m_services.engines.EnginesTable();
+    if (!main.IsOpen())
+        return MessageWith(msg::kEngineFileClosed, {main.Path()});
+    const EngineTable& custom = m_services.engines.CustomTable();
+    if (custom.IsOpen())
+        return {};
+    for (const HtmlTree::NodeId entry : m_queue.Entries())
+        if (m_queue.IsWaiting(entry) && m_queue.Lines(entry).targets.find(kCustomMark) != std::string::npos)
+            return MessageWith(msg::kEngineFileClosed, {custom.Path()});
+    return {};
 }
 
 void SubmissionRun::pausesubClick()

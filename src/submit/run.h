@@ -133,6 +133,9 @@ private:
         bool ended = false; // aborted by the run; its request-done is still to come
     };
 
+    // Why the run cannot start: a table that a waiting entry would walk is not open (its file
+    // failed to load). Empty when it can.
+    std::string ClosedTableProblem() const;
     void NextEntry();
     void RunStep();
     void RunStepPass();

@@ -459,14 +459,20 @@ void TForm1::RefreshLists()
 
 void TForm1::FormCreate()
 {
+    // The lists first, whatever happens to the installation files after them: a list that was
+    // not loaded must never be the one that the next change writes.
+    try {
+        m_workspace.LoadAtStart();
+    } catch (const PlatformError& error) {
+        m_dialogs.ShowError(error.what());
+    }
+    m_notebook->setCurrentWidget(PageWidget(Page::About));
+    m_panel3->hide();
+    const QString title = FromBytes(m_workspace.AppTitle());
+    setWindowTitle(title);
+    m_dialog.SetApplicationTitle(title);
     try {
         setWindowIcon(QIcon(RequiredFile(m_workspace, "\\icon.ico")));
-        m_workspace.LoadAtStart();
-        m_notebook->setCurrentWidget(PageWidget(Page::About));
-        m_panel3->hide();
-        const QString title = FromBytes(m_workspace.AppTitle());
-        setWindowTitle(title);
-        m_dialog.SetApplicationTitle(title);
         for (const auto& step : m_createSteps)
             step();
         LoadSplash();

@@ -3,6 +3,7 @@
 
 #include "core/errors.h"
 #include "options/connection_options.h"
+#include "ui/edit_helpers.h"
 
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -104,13 +105,14 @@ TOptionsForm::TOptionsForm(ConnectionOptions& options, QWidget* parent) : QDialo
     choice->addButton(m_behindProxy);
     choice->addButton(m_noProxy);
     m_noProxy->setChecked(true);
-    m_host = new QLineEdit(proxyPage);
+    // Each field takes what its line of the settings file keeps.
+    m_host = ui::MakeLimitedEdit(Settings::ProxyValueRoom(keys::kProxyHost.key), proxyPage);
     m_host->setObjectName(QStringLiteral("HttpProxy"));
-    m_port = new QLineEdit(proxyPage);
+    m_port = ui::MakeLimitedEdit(Settings::ProxyValueRoom(keys::kProxyPort.key), proxyPage);
     m_port->setObjectName(QStringLiteral("HttpPort"));
-    m_username = new QLineEdit(proxyPage);
+    m_username = ui::MakeLimitedEdit(Settings::ProxyValueRoom(keys::kProxyUsername.key), proxyPage);
     m_username->setObjectName(QStringLiteral("HttpUsername"));
-    m_password = new QLineEdit(proxyPage);
+    m_password = ui::MakeLimitedEdit(Settings::MaxProxyPasswordBytes(), proxyPage);
     m_password->setObjectName(QStringLiteral("HttpPass"));
     m_password->setEchoMode(QLineEdit::Password);
     auto* proxyForm = new QFormLayout;
@@ -200,10 +202,10 @@ void TOptionsForm::Button2Click()
 
 void TOptionsForm::ShowProxy(const ProxySettings& proxy)
 {
-    m_host->setText(FromBytes(proxy.host));
-    m_port->setText(FromBytes(proxy.port));
-    m_username->setText(FromBytes(proxy.username));
-    m_password->setText(FromBytes(proxy.password));
+    ui::SetLimitedText(m_host, FromBytes(proxy.host));
+    ui::SetLimitedText(m_port, FromBytes(proxy.port));
+    ui::SetLimitedText(m_username, FromBytes(proxy.username));
+    ui::SetLimitedText(m_password, FromBytes(proxy.password));
     if (proxy.enabled)
         m_behindProxy->setChecked(true);
     else

@@ -118,7 +118,8 @@ void ProjectPage::BuildInformation(QWidget* area)
 
     auto addEdit = [this](EditorField field, QWidget* parent) {
         const EditorFieldInfo& info = InfoOf(field);
-        QLineEdit* edit = MakeLimitedEdit(info.maxBytes, parent);
+        // What the field takes is what its line of the project file keeps.
+        QLineEdit* edit = MakeLimitedEdit(FieldRoom(field), parent);
         edit->setObjectName(FromBytes(info.control));
         edit->setProperty("editorField", static_cast<int>(field));
         edit->installEventFilter(this);
@@ -126,20 +127,28 @@ void ProjectPage::BuildInformation(QWidget* area)
         return edit;
     };
 
-    // URL, title, description and keywords across the panel; the counters at the right edge.
+    // URL, title, description and keywords across the panel; the counters at the right edge. A
+    // URL that is no web address is not stored: the line under it says why.
     const EditorField wide[] = {EditorField::Url, EditorField::Title, EditorField::Description, EditorField::Keywords};
+    m_counters[EditorField::Title] = MakeCounter("CLED2", m_shader);
+    m_counters[EditorField::Description] = MakeCounter("CLED3", m_shader);
+    m_counters[EditorField::Keywords] = MakeCounter("CLED4", m_shader);
     int row = 0;
     for (EditorField field : wide) {
         grid->addWidget(MakeLabel(field, m_shader), row, 0);
         grid->addWidget(addEdit(field, m_shader), row, 1, 1, 3);
+        if (m_counters.count(field))
+            grid->addWidget(m_counters[field], row, 4);
         ++row;
+        if (field == EditorField::Url) {
+            m_urlProblem = new QLabel(m_shader);
+            m_urlProblem->setObjectName(QStringLiteral("UrlProblem"));
+            m_urlProblem->setWordWrap(true);
+            m_urlProblem->setStyleSheet(QStringLiteral("color: #c00000;"));
+            m_urlProblem->hide();
+            grid->addWidget(m_urlProblem, row++, 1, 1, 3);
+        }
     }
-    m_counters[EditorField::Title] = MakeCounter("CLED2", m_shader);
-    m_counters[EditorField::Description] = MakeCounter("CLED3", m_shader);
-    m_counters[EditorField::Keywords] = MakeCounter("CLED4", m_shader);
-    grid->addWidget(m_counters[EditorField::Title], 1, 4);
-    grid->addWidget(m_counters[EditorField::Description], 2, 4);
-    grid->addWidget(m_counters[EditorField::Keywords], 3, 4);
 
     // The contact data in two columns.
     const EditorField left[] = {EditorField::Category, EditorField::FirstName, EditorField::LastName,
@@ -158,6 +167,7 @@ void ProjectPage::BuildInformation(QWidget* area)
             for (const std::string& name : EditorCategories())
                 m_category->addItem(FromBytes(name));
             m_category->setCurrentIndex(-1);
+            LimitBytes(m_category->lineEdit(), FieldRoom(EditorField::Category));
             grid->addWidget(m_category, leftRow, 1);
             connect(m_category, &QComboBox::editTextChanged, this, [this](const QString& text) {
                 if (!m_loading)
@@ -243,10 +253,11 @@ void ProjectPage::LoadProject()
     const ProjectRecord& project = m_workspace.Lists().CurrentProject();
     m_loading = true;
     for (const auto& [field, edit] : m_edits) {
-        edit->setText(FromBytes(FieldValue(project, field)));
+        SetLimitedText(edit, FromBytes(FieldValue(project, field)));
         MarkUnsaved(edit, false);
     }
-    m_category->setEditText(FromBytes(project.category));
+    ShowUrlProblem({});
+    SetLimitedText(m_category->lineEdit(), FromBytes(project.category));
     MarkUnsaved(m_category, false);
     for (const auto& [option, box] : m_boxes)
         box->setChecked(OptionValue(project, option));
@@ -263,8 +274,22 @@ void ProjectPage::UpdateEnabled()
         box->setEnabled(editable);
 }
 
+void ProjectPage::ShowUrlProblem(const std::string& problem)
+{
+    m_urlProblem->setText(FromBytes(problem));
+    m_urlProblem->setVisible(!problem.empty());
+}
+
 void ProjectPage::WriteField(EditorField field, QWidget* control, const QString& text)
 {
+    // A text that cannot be stored is not written; the field says why.
+    const std::string problem = ProjectLists::EditorFieldProblem(field, ToBytes(text));
+    if (field == EditorField::Url)
+        ShowUrlProblem(problem);
+    if (!problem.empty()) {
+        MarkUnsaved(control, true, FromBytes(problem));
+        return;
+    }
     const bool saved = ReportingErrors(m_dialogs, [&] { m_workspace.Lists().WriteEditorField(field, ToBytes(text)); });
     if (saved) {
         MarkUnsaved(control, false);

@@ -6,10 +6,12 @@
 
 #include <QObject>
 #include <map>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
 class QLCDNumber;
+class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QWidget;
@@ -47,6 +49,7 @@ private:
     void LoadProject();
     void UpdateEnabled();
     void WriteField(EditorField field, QWidget* control, const QString& text);
+    void ShowUrlProblem(const std::string& problem);
     void OptionClicked(EditorOption option, QCheckBox* box);
     void ShowCounter(EditorField field, const CounterState& state);
     void FormResize();
@@ -63,6 +66,7 @@ private:
     QWidget* m_shader = nullptr;
     std::map<EditorField, QLineEdit*> m_edits;
     QComboBox* m_category = nullptr;
+    QLabel* m_urlProblem = nullptr;
     std::map<EditorOption, QCheckBox*> m_boxes;
     std::map<EditorField, QLCDNumber*> m_counters;
 };

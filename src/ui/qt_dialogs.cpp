@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/qt_dialogs.h"
 
+#include "core/message_keys.h"
+#include "core/messages.h"
 #include "ui/text_codec.h"
 
 #include <QDesktopServices>
@@ -34,6 +36,12 @@ std::vector<std::string>& QtDialogs::ShownErrors()
 {
     static std::vector<std::string> errors;
     return errors;
+}
+
+std::function<bool(const QUrl&)>& QtDialogs::DesktopOpener()
+{
+    static std::function<bool(const QUrl&)> opener;
+    return opener;
 }
 
 std::vector<std::string>& QtDialogs::OpenedWithDesktop()
@@ -84,14 +92,27 @@ std::optional<std::string> QtDialogs::ChooseSaveFile(const std::string& title, c
     return ToBytes(chosen);
 }
 
+void QtDialogs::SetDesktopOpener(std::function<bool(const QUrl&)> opener)
+{
+    DesktopOpener() = std::move(opener);
+}
+
 void QtDialogs::OpenWithDesktop(const std::string& pathOrUrl)
 {
     OpenedWithDesktop().push_back(pathOrUrl);
-    if (g_quiet)
-        return;
     const QString target = FromBytes(pathOrUrl);
-    const QUrl url = QFileInfo(target).isAbsolute() ? QUrl::fromLocalFile(target) : QUrl::fromUserInput(target);
-    QDesktopServices::openUrl(url);
+    const bool local = QFileInfo(target).isAbsolute();
+    const QUrl url = local ? QUrl::fromLocalFile(target) : QUrl::fromUserInput(target);
+    bool opened = false;
+    if (!local || QFileInfo::exists(target)) {
+        if (DesktopOpener())
+            opened = DesktopOpener()(url);
+        else
+            opened = g_quiet || QDesktopServices::openUrl(url);
+    }
+    // The desktop says no more than a line on standard error: the user is told here.
+    if (!opened)
+        ShowError(MessageWith(msg::kCannotOpenFile, {pathOrUrl}));
 }
 
 } // namespace halvora::ui

@@ -5,16 +5,19 @@
 #include "ui/message_dialog.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+class QUrl;
 class QWidget;
 
 namespace halvora::ui {
 
 // The dialogs of the program on Qt: the message dialog, the error box of the default error
-// handler, file choices and the desktop's "open". Test hooks script file names and record what
+// handler, file choices and the desktop's "open" (a file the desktop cannot open, or that is not
+// there, is told with its path). Test hooks script file names and record what
 // would have been shown or opened.
 class QtDialogs final : public Dialogs {
 public:
@@ -35,8 +38,13 @@ public:
     static void ScriptFileNames(std::deque<std::optional<std::string>> names);
     static std::vector<std::string>& ShownErrors();
     static std::vector<std::string>& OpenedWithDesktop();
+    // What opens a file or address with the desktop (QDesktopServices when none is set); false
+    // when it could not.
+    static void SetDesktopOpener(std::function<bool(const QUrl&)> opener);
 
 private:
+    static std::function<bool(const QUrl&)>& DesktopOpener();
+
     TDialog97& m_dialog;
     QWidget* m_parent = nullptr;
 };

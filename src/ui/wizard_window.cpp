@@ -91,6 +91,7 @@ void WizardWindow::BuildStep1(QWidget* page, const Texts& texts)
             for (const std::string& name : WizardCategories())
                 combo->addItem(FromBytes(name));
             combo->setCurrentIndex(-1);
+            LimitBytes(combo->lineEdit(), info.maxBytes);
             connect(combo, &QComboBox::editTextChanged, this, [this, member](const QString& text) {
                 if (!m_loading)
                     m_form.*member = ToBytes(text);
@@ -216,9 +217,9 @@ void WizardWindow::ReloadFields()
         const QString text = FromBytes(m_form.*info.member);
         QWidget* field = m_fields.at(FromBytes(info.control));
         if (auto* edit = qobject_cast<QLineEdit*>(field))
-            edit->setText(text);
+            SetLimitedText(edit, text);
         else if (auto* combo = qobject_cast<QComboBox*>(field))
-            combo->setEditText(text);
+            SetLimitedText(combo->lineEdit(), text);
     }
     m_loading = false;
 }

@@ -3,6 +3,8 @@
 
 #include "core/dialogs.h"
 #include "core/files.h"
+#include "core/message_keys.h"
+#include "core/messages.h"
 #include "engines/engine_editor.h"
 #include "intake/import.h"
 #include "submit/submission.h"
@@ -70,6 +72,7 @@ Workspace::ClientHolder Workspace::NewHttpClient()
         return {nullptr, [](HttpClient*) {}};
     HttpClient* client = m_newHttpClient().release();
     client->SetProxy(m_connection.ProxyInEffect());
+    client->Request().SetDeadlineSeconds(m_connection.DeadlineSeconds());
     m_connection.Register(*client);
     return {client, [this](HttpClient* c) {
                 m_connection.Unregister(*c);
@@ -91,6 +94,10 @@ void Workspace::LoadAtStart()
     m_appTitle = m_settings.Get(keys::kApp);
     m_reports.Load();
     m_lists.Load();
+    // The proxy of every client, as the window has it when it is shown; the command line too.
+    if (m_connection.LoadProxySettings().passwordUnopened)
+        m_dialogs->Execute(MessageWith(msg::kPasswordUnopened, {m_secrets.OpenFailure()}), DialogType::Warning,
+                           ButtonOk);
 }
 
 void Workspace::ShowHistoryOfLists(ListEvent event)

@@ -84,7 +84,8 @@ public:
     void OpenEngines();
 
     // The start-up loading: the [Application] values and report options, then the domain list in
-    // sorted order with the first domain selected and its projects loaded.
+    // sorted order with the first domain selected and its projects loaded, then the proxy of
+    // every client. Every command of the command line loads the same.
     void LoadAtStart();
     // Values read once at start-up.
     const std::string& AppTitle() const { return m_appTitle; }

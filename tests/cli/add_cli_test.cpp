@@ -140,7 +140,16 @@ TEST_F(CliFixture, EachFailureIsItsMessageAndWritesNothing)
         {{"add", "http://example.com/"},
          "This project is already in your Projects list. Please use a different url to make a new project.\n"},
         {{"add", "http://example.com/new.htm"}, "You forgot to enter a Category.\n"},
-        {Contact({"add", "HTTP://new.org/"}), "The domain name is empty.\n"},
+        {Contact({"add", "HTTP://new.org/"}), "\"HTTP://new.org/\" is not a web address. Enter an address that "
+                                              "begins with http:// or https:// and names a host, such as "
+                                              "https://www.example.com/.\n"},
+        {Contact({"add", "127.0.0.1:8080/x.htm"}), "\"127.0.0.1:8080/x.htm\" is not a web address. Enter an address "
+                                                   "that begins with http:// or https:// and names a host, such as "
+                                                   "https://www.example.com/.\n"},
+        {Contact({"add", "http://www.domains/"}), "\"domains\" cannot be used as a domain name: its list file would "
+                                                  "be one of the program's own files.\n"},
+        {Contact({"add", "http://[::1]:8080/"}), "\"[::1]\" cannot be kept in a list: a name may not begin with "
+                                                 "\"[\", \";\" or \"#\", and may not hold \"=\".\n"},
         {Contact({"add", "http://new.org/", "--company", std::string(61, 'x')}),
          "The value of --company is longer than 60 bytes.\n"},
         {Contact({"add", "http://new.org/" + std::string(90, 'p')}),
@@ -181,6 +190,71 @@ TEST_F(CliFixture, ThePasswordIsStoredProtectedUnderTheUsersKey)
         EXPECT_TRUE(SecretBox::IsSealed(stored)) << file;
         EXPECT_EQ(box.Open(stored), password);
     }
+}
+
+// An add from a terminal while the window is open is not lost at the window's next add.
+TEST_F(CliFixture, AnAddFromTheTerminalSurvivesTheWindowsNextAdd)
+{
+    ASSERT_EQ(Run(Contact({"add", "http://b.org/"})).status, 0);
+    const SystemClock clock;
+    const DateTexts dates;
+    test::FixedSecretKey key;
+    test::RecordingDialogs dialogs;
+    Workspace window(Workspace::Services{dir.Path(), &clock, &dates, &key, &dialogs});
+    window.LoadAtStart();
+
+    ASSERT_EQ(Run(Contact({"add", "http://c.net/"})).status, 0);
+    ASSERT_EQ(Run(Contact({"add", "http://b.org/x.htm"})).status, 0);
+    window.Lists().AddDomain("a.com");
+    window.Lists().SelectDomain(1);
+    IntakeRecord project;
+    project.projectName = "/y.htm";
+    project.url = "http://b.org/y.htm";
+    window.Lists().AddProject(project);
+
+    EXPECT_EQ(Run({"list"}).out, "a.com\nb.org\n  /x.htm\n  /y.htm\n  Index\nc.net\n  Index\n");
+}
+
+// Failures exit 1 with their reason, usage errors 2, for every command.
+TEST_F(CliFixture, ExitStatusesTellFailuresFromUsageErrors)
+{
+    const std::string cli = "XDG_CONFIG_HOME=" + Quote(config.Path()) + " " + Quote(HALVORA_CLI);
+    auto status = [&](const std::string& arguments) {
+        const int raw =
+            std::system((cli + " " + arguments + " >" + Quote(io.File("out")) + " 2>" + Quote(io.File("err"))).c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    const std::string missing = Quote(dir.File("not-there"));
+    const std::pair<std::string, int> cases[] = {
+        {"--appdir " + missing + " list", 1},
+        {"--appdir " + missing + " engines", 1},
+        {"--appdir", 2},
+        {"list --appdir", 2},
+        {"", 2},
+        {"--appdir " + Quote(dir.Path()) + " nosuchcommand", 2},
+        {"--appdir " + Quote(dir.Path()) + " list extra", 2},
+        {"--appdir " + Quote(dir.Path()) + " engines extra", 2},
+        {"--appdir " + Quote(dir.Path()) + " add", 2},
+        {"--appdir " + Quote(dir.Path()) + " import", 2},
+        {"--appdir " + Quote(dir.Path()) + " submit", 2},
+        {"--appdir " + Quote(dir.Path()) + " engines", 1}, // no database files
+    };
+    for (const auto& [arguments, expected] : cases) {
+        EXPECT_EQ(status(arguments), expected) << arguments;
+        EXPECT_NE(io.Read("err"), "") << arguments << ": the reason is told";
+    }
+    status("--appdir " + missing + " list");
+    EXPECT_EQ(io.Read("err"),
+              "duzuzidur-cli: the installation folder '" + dir.File("not-there") + "' does not exist\n");
+}
+
+// A list line edited by hand reaches the terminal escaped.
+TEST_F(CliFixture, ControlCharactersOfTheListsAreEscaped)
+{
+    dir.Write("data/domains/domains.zro", "[List]\r\nevil\x1b]0;owned\x07.com\r\nfine.org\r\n");
+    const Result r = Run({"list"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "evil\\x1b]0;owned\\x07.com\nfine.org\n");
 }
 
 } // namespace

@@ -105,4 +105,47 @@ TEST_F(ImportCli, RefusesWrongArguments)
     EXPECT_FALSE(dir.Exists("data/domains/domains.zro"));
 }
 
+// An import whose start page could not be fetched failed: it says why and exits 1.
+TEST_F(ImportCli, AStartPageThatCannotBeFetchedFails)
+{
+    server.SetReply("/gone.htm", ScriptedReply::Status("HTTP/1.1 404 Not Found"));
+    const Result result = Run("import " + server.Url("/gone.htm") + " --category Business --first Ann");
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_EQ(result.err, "duzuzidur-cli: the start page could not be fetched: Not Found\n");
+}
+
+// Only web addresses are imported; the message says what is wrong before anything is written.
+TEST_F(ImportCli, OnlyWebAddressesAreImported)
+{
+    for (const std::string& url : {std::string("notaurl"), "127.0.0.1:" + std::to_string(server.Port()) + "/",
+                                   std::string("ftp://127.0.0.1/")}) {
+        const Result result = Run("import '" + url + "'");
+        EXPECT_EQ(result.status, 1) << url;
+        EXPECT_EQ(result.err, "duzuzidur-cli: \"" + url +
+                                  "\" is not a web address. Enter an address that begins with http:// or https:// "
+                                  "and names a host, such as https://www.example.com/.\n");
+    }
+    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_FALSE(dir.Exists("data/domains/domains.zro"));
+}
+
+// The command loads the settings that the window loads: the proxy of the settings file carries
+// the import's requests.
+TEST_F(ImportCli, TheProxyOfTheSettingsIsUsed)
+{
+    // Nothing listens at the start page's own port: only the proxy can answer it.
+    const int closed = [] {
+        test::TestHttpServer gone;
+        return gone.Port();
+    }();
+    dir.Write("zaz.ini",
+              "[Proxy]\r\nKeyProxy=1\r\nProxyHost=127.0.0.1\r\nProxyPort=" + std::to_string(server.Port()) + "\r\n");
+    const std::string start = "http://127.0.0.1:" + std::to_string(closed) + "/";
+    const Result result = Run("import " + start + " --max-pages 1 --category Business --first Ann");
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<test::ReceivedRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].target, start) << "a proxy gets the whole address";
+}
+
 } // namespace

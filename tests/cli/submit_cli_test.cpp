@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,13 +126,47 @@ TEST_F(CliSubmit, ADatabaseNeverUpdatedIsToldAndNothingIsSent)
     EXPECT_TRUE(server.Requests().empty());
 }
 
+// A name that is not listed is a failure (1); a missing argument is a usage error (2).
 TEST_F(CliSubmit, UnknownNamesAreRefusedBeforeAnythingIsDone)
 {
-    EXPECT_EQ(Run("submit example.com /nothere.htm"), 2);
+    EXPECT_EQ(Run("submit example.com /nothere.htm"), 1);
     EXPECT_EQ(err, "duzuzidur-cli: no project '/nothere.htm' in domain 'example.com'\n");
-    EXPECT_EQ(Run("submit other.org Index"), 2);
+    EXPECT_EQ(Run("submit other.org Index"), 1);
     EXPECT_EQ(Run("submit example.com"), 2);
     EXPECT_TRUE(server.Requests().empty());
+}
+
+// The command loads the settings that the window loads: the saved report options shape the
+// report.
+TEST_F(CliSubmit, TheSavedReportOptionsShapeTheReport)
+{
+    dir.Write("zaz.ini", "[Application]\r\nupdate=1\r\n[Report]\r\nborder=3\r\ncellpadding=7\r\ntemplatefile=" +
+                             dir.File("report.htm") + "\r\n");
+    dir.Write("report.htm", "<table border=\"$border\" cellpadding=\"$cellpadding\"><!--STARTDATA--><tr><td>$engname"
+                            "</td></tr><!--ENDDATA--></table>");
+    dir.Write("data/domains/projects/example.com/_b.htm.zro",
+              "[_b.htm]\r\ntitle=B\r\nsubmitffa=-1\r\ngenreport=-1\r\n");
+    ASSERT_EQ(Run("submit example.com /b.htm"), 0) << err;
+    std::string report;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.File("data/domains/projects/example.com")))
+        if (entry.path().extension() == ".htm")
+            report = dir.Read("data/domains/projects/example.com/" + entry.path().filename().string());
+    EXPECT_NE(report.find("border=\"3\" cellpadding=\"7\""), std::string::npos) << report;
+}
+
+// Names from the database and server text reach the terminal with their control characters
+// escaped: they can neither move the cursor nor fake a line.
+TEST_F(CliSubmit, ControlCharactersAreEscapedOnTheTerminal)
+{
+    dir.Write("data/data.czc",
+              "4,Lin\x1b[2Jks\x07,FFA,,,,1,Daily,All,,http://home.test/ffa," + server.Url("/ffa") + ",GET,t\r\n");
+    server.SetReply("/ffa", ScriptedReply::Status("HTTP/1.1 404 Not\x1b]0;owned\x07"
+                                                  "Found"));
+    EXPECT_EQ(Run("submit example.com /b.htm"), 0) << err;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Lin\\x1b[2Jks\tFFA\tNot ]0;owned Found");
+    EXPECT_EQ(out.find('\x1b'), std::string::npos);
 }
 
 TEST_F(CliSubmit, SeveralProjectsRunOneAfterTheOtherInTheOrderGiven)

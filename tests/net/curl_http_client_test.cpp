@@ -17,6 +17,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 
@@ -237,6 +239,8 @@ TEST_F(NetTest, StatusCodeAndReasonPhraseComeFromTheRawStatusLine)
         {"HTTP/1.1 408 Request Timeout", 408, "Request Timeout"},
         // An interim reply first: the final one counts.
         {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 201 Created", 201, "Created"},
+        // Server text is flattened: no escape sequence or bell reaches a list or a terminal.
+        {"HTTP/1.1 404 Not\x1b[2J Found\x07", 404, "Not [2J Found "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statusLine);
@@ -592,6 +596,90 @@ TEST_F(NetTest, ASilentServerIsGivenUpAfterTheTimeOut)
     EXPECT_EQ(client->Failure(), HttpFailure::TimedOut);
     EXPECT_NE(client->StatusCode(), 200);
     EXPECT_FALSE(client->ReasonPhrase().empty());
+}
+
+// A body that drips a byte at a time never falls below the speed floor: the overall deadline
+// ends it.
+TEST_F(NetTest, ADrippingBodyEndsAtTheDeadline)
+{
+    ScriptedReply drip = ScriptedReply::Ok(std::string(600, 'x'));
+    drip.dripMs = 50; // 30 seconds in all, 20 bytes a second
+    server.SetReply("/drip", drip);
+    const std::unique_ptr<HttpClient> client = LongLived();
+    client->Request().SetDeadlineSeconds(1);
+    Events events;
+    events.Attach(*client);
+    GetAndWait(*client, events, server.Url("/drip"));
+    EXPECT_EQ(client->Failure(), HttpFailure::TimedOut);
+    EXPECT_NE(client->StatusCode(), 200);
+    EXPECT_LT(events.data.size(), 600u);
+}
+
+// libcurl reads an address up to its first NUL: such an address, or one with another control
+// character, is refused instead of being sent cut.
+TEST_F(NetTest, AnAddressWithAControlCharacterIsRefusedNotCut)
+{
+    server.SetReply("/a", ScriptedReply::Ok("a"));
+    for (const std::string& url : {server.Url("/a") + std::string("\0.php", 5), server.Url("/a\x1b.htm")}) {
+        const std::unique_ptr<HttpClient> client = LongLived();
+        Events events;
+        events.Attach(*client);
+        GetAndWait(*client, events, url);
+        EXPECT_EQ(client->Failure(), HttpFailure::Other);
+        EXPECT_EQ(client->ReasonPhrase().rfind("Invalid URL", 0), 0u) << client->ReasonPhrase();
+    }
+    EXPECT_EQ(server.Requests().size(), 0u);
+}
+
+// Each failure is told with its own text: not what an earlier step of the same transfer left in
+// libcurl's error buffer, and libcurl's text of the failure when the buffer holds nothing.
+TEST_F(NetTest, FailureTextsNameTheirOwnFailure)
+{
+    // Every relocation closes its connection, so a kept-alive one is found dead on the way.
+    ScriptedReply loop = ScriptedReply::Status("HTTP/1.1 302 Found", {"Location: /loop"});
+    server.SetReply("/loop", loop);
+    ScriptedReply huge = ScriptedReply::Status("HTTP/1.1 200 OK", {"X-Big: " + std::string(300 * 1024, 'h')}, "x");
+    server.SetReply("/huge", huge);
+    struct Case {
+        const char* path;
+        HttpFailure failure;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{"/loop", HttpFailure::TooManyRedirects, "redirect"}, Case{"/huge", HttpFailure::Other, "header"}}) {
+        SCOPED_TRACE(c.path);
+        const std::unique_ptr<HttpClient> client = LongLived();
+        Events events;
+        events.Attach(*client);
+        GetAndWait(*client, events, server.Url(c.path));
+        EXPECT_EQ(client->Failure(), c.failure);
+        std::string reason = client->ReasonPhrase();
+        std::transform(reason.begin(), reason.end(), reason.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        EXPECT_NE(reason.find(c.says), std::string::npos) << client->ReasonPhrase();
+    }
+}
+
+// An https address is fetched over TLS, and its peer is checked against the certificates the
+// request trusts.
+TEST_F(NetTest, HttpsAddressesAreFetchedFromACheckedPeer)
+{
+    server.EnableTls();
+    server.SetReply("/page", ScriptedReply::Ok("over tls"));
+    const std::unique_ptr<HttpClient> trusting = LongLived();
+    trusting->Request().SetCaFile(server.CaFile());
+    Events events;
+    events.Attach(*trusting);
+    GetAndWait(*trusting, events, server.Url("/page"));
+    EXPECT_EQ(trusting->Failure(), HttpFailure::None) << trusting->ReasonPhrase();
+    EXPECT_EQ(trusting->StatusCode(), 200);
+    EXPECT_EQ(events.data, "over tls");
+
+    const std::unique_ptr<HttpClient> checking = LongLived();
+    Events refused;
+    refused.Attach(*checking);
+    GetAndWait(*checking, refused, server.Url("/page"));
+    EXPECT_EQ(checking->Failure(), HttpFailure::Other);
+    EXPECT_EQ(server.RequestCount("/page"), 1u) << "an unchecked peer gets no request";
 }
 
 } // namespace

@@ -197,6 +197,22 @@ TEST_F(NetImport, AddsEveryPageThatAnswersOkAndFollowsTheLinksOfOneThatDoesNot)
     EXPECT_EQ(ProjectNames().size(), 3u);
 }
 
+// Most sites are https only: an https site is imported over TLS as an http one is.
+TEST_F(NetImport, AnHttpsSiteIsImported)
+{
+    server.EnableTls();
+    client->Request().SetCaFile(server.CaFile());
+    Run(Request("/", importmode::kAddSpidered));
+    EXPECT_EQ(outcome, SiteImport::Outcome::Finished);
+    ASSERT_EQ(EntryPaths(), (std::vector<std::string>{"/", "/a.htm", "/b.php", "/sub/c.htm"}));
+    EXPECT_EQ(Status(0), "Status: <b>OK Succesfully added new project</b>");
+    EXPECT_EQ(import->Tree().Text(import->Entries()[3].level), "Level: 2");
+    EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"/a.htm", "/b.php", "/sub/c.htm", "Index"}));
+    EXPECT_NE(ProjectFile("_a.htm").find("\r\nurl=" + server.Url("/a.htm") + "\r\ntitle=Page A\r\n"),
+              std::string::npos);
+    EXPECT_EQ(server.Url("/").rfind("https://", 0), 0u);
+}
+
 TEST_F(NetImport, PagesAreAddedByHandWhenOnlySpidered)
 {
     Run(Request("/", importmode::kJustSpider, "2"));

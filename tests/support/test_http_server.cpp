@@ -1,15 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/test_http_server.h"
 
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace halvora::test {
@@ -36,15 +45,78 @@ std::string Trim(std::string_view text)
     return std::string(text);
 }
 
-bool SendAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
+// One accepted connection, plain or TLS.
+struct Connection {
+    int fd = -1;
+    SSL* ssl = nullptr;
+
+    bool Send(std::string_view bytes) const
+    {
+        while (!bytes.empty()) {
+            const int chunk = static_cast<int>(std::min<std::size_t>(bytes.size(), 1 << 20));
+            const ssize_t sent = ssl ? SSL_write(ssl, bytes.data(), chunk)
+                                     : ::send(fd, bytes.data(), static_cast<std::size_t>(chunk), MSG_NOSIGNAL);
+            if (sent <= 0)
+                return false;
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+        }
+        return true;
     }
-    return true;
+    // Bytes already decrypted and waiting: no need to wait for the socket.
+    bool Pending() const { return ssl && SSL_pending(ssl) > 0; }
+    ssize_t Receive(char* into, std::size_t size) const
+    {
+        if (ssl)
+            return SSL_read(ssl, into, static_cast<int>(size));
+        return ::recv(fd, into, size, 0);
+    }
+    void Close()
+    {
+        if (ssl) {
+            SSL_shutdown(ssl);
+            SSL_free(ssl);
+        }
+        ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+    }
+};
+
+// A self-signed certificate for 127.0.0.1 and localhost, and its key.
+SSL_CTX* MakeTlsContext(std::string& caFile)
+{
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* cert = X509_new();
+    ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
+    X509_set_pubkey(cert, key);
+    X509_NAME* name = X509_get_subject_name(cert);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+                               0);
+    X509_set_issuer_name(cert, name);
+    X509V3_CTX v3;
+    X509V3_set_ctx(&v3, cert, cert, nullptr, nullptr, 0);
+    for (const auto& [nid, value] : {std::pair{NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost"},
+                                     std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+        X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &v3, nid, value);
+        X509_add_ext(cert, extension, -1);
+        X509_EXTENSION_free(extension);
+    }
+    X509_sign(cert, key, EVP_sha256());
+
+    std::string pattern = "/tmp/halvora-test-ca-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    FILE* out = ::fdopen(fd, "w");
+    PEM_write_X509(out, cert);
+    std::fclose(out);
+    caFile = pattern;
+
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    SSL_CTX_use_certificate(context, cert);
+    SSL_CTX_use_PrivateKey(context, key);
+    X509_free(cert);
+    EVP_PKEY_free(key);
+    return context;
 }
 
 // Waits for the socket to become readable; false when the server stops first.
@@ -103,6 +175,15 @@ TestHttpServer::TestHttpServer()
     m_acceptThread = std::thread([this] { AcceptLoop(); });
 }
 
+void TestHttpServer::EnableTls()
+{
+    // A client that goes away while the server writes must not end the test process.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::lock_guard lock(m_mutex);
+    if (!m_tls)
+        m_tls = MakeTlsContext(m_caFile);
+}
+
 TestHttpServer::~TestHttpServer()
 {
     m_stop = true;
@@ -115,11 +196,16 @@ TestHttpServer::~TestHttpServer()
     for (std::thread& thread : connections)
         thread.join();
     ::close(m_listen);
+    if (m_tls) {
+        SSL_CTX_free(static_cast<SSL_CTX*>(m_tls));
+        std::remove(m_caFile.c_str());
+    }
 }
 
 std::string TestHttpServer::Url(std::string_view pathAndQuery) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_port) + std::string(pathAndQuery);
+    std::lock_guard lock(m_mutex);
+    return std::string(m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_port) + std::string(pathAndQuery);
 }
 
 void TestHttpServer::SetReply(const std::string& path, ScriptedReply reply)
@@ -204,12 +290,25 @@ void TestHttpServer::AcceptLoop()
 
 void TestHttpServer::Serve(int fd, int connection)
 {
+    Connection link{fd, nullptr};
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_tls)
+            link.ssl = SSL_new(static_cast<SSL_CTX*>(m_tls));
+    }
+    if (link.ssl) {
+        SSL_set_fd(link.ssl, fd);
+        if (SSL_accept(link.ssl) != 1) {
+            link.Close();
+            return;
+        }
+    }
     std::string buffer;
     const auto readMore = [&]() {
-        if (!WaitReadable(fd, m_stop))
+        if (!link.Pending() && !WaitReadable(fd, m_stop))
             return false;
         char chunk[16384];
-        const ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+        const ssize_t got = link.Receive(chunk, sizeof chunk);
         if (got <= 0)
             return false;
         buffer.append(chunk, static_cast<std::size_t>(got));
@@ -221,7 +320,7 @@ void TestHttpServer::Serve(int fd, int connection)
         std::size_t headerEnd;
         while ((headerEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
             if (!readMore()) {
-                ::close(fd);
+                link.Close();
                 return;
             }
         }
@@ -257,7 +356,7 @@ void TestHttpServer::Serve(int fd, int connection)
         const std::size_t bodyLength = length.empty() ? 0 : std::stoul(length);
         while (buffer.size() < bodyLength) {
             if (!readMore()) {
-                ::close(fd);
+                link.Close();
                 return;
             }
         }
@@ -287,7 +386,7 @@ void TestHttpServer::Serve(int fd, int connection)
             if (reply.closeAfter)
                 out += "Connection: close\r\n";
             out += "\r\n";
-            if (reply.action == ScriptedReply::Action::Reply) {
+            if (reply.action == ScriptedReply::Action::Reply && reply.dripMs == 0) {
                 if (!reply.chunked) {
                     out += reply.body;
                 } else {
@@ -302,7 +401,12 @@ void TestHttpServer::Serve(int fd, int connection)
             }
         }
         using Action = ScriptedReply::Action;
-        const bool sent = waited && reply.action != Action::CloseWithoutReply && SendAll(fd, out);
+        bool sent = waited && reply.action != Action::CloseWithoutReply && link.Send(out);
+        if (sent && reply.action == Action::Reply && reply.dripMs > 0) {
+            // A byte at a time: progress never stops, the body never seems to end.
+            for (std::size_t at = 0; sent && at < reply.body.size(); ++at)
+                sent = Pause(reply.dripMs) && link.Send(reply.body.substr(at, 1));
+        }
         {
             std::lock_guard lock(m_mutex);
             --m_concurrent;
@@ -310,14 +414,13 @@ void TestHttpServer::Serve(int fd, int connection)
         if (waited && (reply.action == Action::Hang || reply.action == Action::HeaderThenHang)) {
             // Keep the connection open and silent until the client or the server ends it.
             char sink[4096];
-            while (WaitReadable(fd, m_stop) && ::recv(fd, sink, sizeof sink, 0) > 0) {
+            while ((link.Pending() || WaitReadable(fd, m_stop)) && link.Receive(sink, sizeof sink) > 0) {
             }
             break;
         }
         open = sent && !reply.closeAfter;
     }
-    ::shutdown(fd, SHUT_RDWR);
-    ::close(fd);
+    link.Close();
 }
 
 } // namespace halvora::test

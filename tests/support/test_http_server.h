@@ -32,6 +32,7 @@ struct ScriptedReply {
     bool contentLength = true; // adds "Content-Length" to a plain body (not with chunked)
     bool closeAfter = false;   // sends "Connection: close" and closes after the reply
     int delayMs = 0;           // waits this long before answering
+    int dripMs = 0;            // sends the body one byte at a time, this long apart
     // Answers only once the server has received this many requests in all (any path): holds the
     // first requests of a client in flight together, so that the order of what comes next is known.
     std::size_t holdUntilRequests = 0;
@@ -85,8 +86,13 @@ public:
     TestHttpServer& operator=(const TestHttpServer&) = delete;
 
     int Port() const { return m_port; }
-    // "http://127.0.0.1:<port>" + pathAndQuery.
+    // "http://127.0.0.1:<port>" + pathAndQuery ("https://" once TLS is on).
     std::string Url(std::string_view pathAndQuery = "/") const;
+
+    // Speaks TLS from now on, with a certificate for 127.0.0.1 and localhost made for this server;
+    // CaFile() is that certificate, for the client to trust.
+    void EnableTls();
+    const std::string& CaFile() const { return m_caFile; }
 
     // The reply for a path (without its query); other paths get the default, "404 Not Found".
     void SetReply(const std::string& path, ScriptedReply reply);
@@ -110,6 +116,8 @@ private:
 
     int m_listen = -1;
     int m_port = 0;
+    void* m_tls = nullptr; // the SSL_CTX while TLS is on
+    std::string m_caFile;
     std::atomic<bool> m_stop{false};
     std::thread m_acceptThread;
 

@@ -2,6 +2,7 @@
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "submit/submission.h"
+#include "support/recording_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/message_dialog.h"
 #include "ui/new_domain_wizard.h"
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QTest>
 #include <QToolBox>
+#include <QUrl>
 #include <filesystem>
 
 using namespace halvora;
@@ -38,6 +40,10 @@ private Q_SLOTS:
     void captionsComeFromTheMessageTable();
     void listsShowTheStoredDomainsSorted();
     void aMissingTabPictureStopsThePageSwitch();
+    void aMissingInstallationFileLeavesTheListsLoaded();
+    void changesOfAnotherProcessShowInTheLists();
+    void eachDatabasePanelIsBuiltOnItsOwn();
+    void aFileTheDesktopCannotOpenIsTold();
 };
 
 void MainWindowTest::startsOnTheAboutPageWithoutADomainList()
@@ -281,6 +287,88 @@ void MainWindowTest::aMissingTabPictureStopsThePageSwitch()
     std::filesystem::remove(fixture.dir.File("tab2off.gif"));
     QVERIFY_THROWS_EXCEPTION(PlatformError, window.Command(QStringLiteral("Tab_Submit")));
     QCOMPARE(window.CurrentPage(), Page::About);
+}
+
+// Start-up stops at a missing installation file, but the lists are loaded first: the next
+// "Add Domain" keeps every domain.
+void MainWindowTest::aMissingInstallationFileLeavesTheListsLoaded()
+{
+    test::UiFixture fixture;
+    std::filesystem::remove(fixture.dir.File("icon.ico"));
+    fixture.dir.Write("data/domains/domains.zro", "[Domains]\r\nCount=2\r\n\r\n[List]\r\nb.org\r\nc.net\r\n");
+    ui::TForm1& window = fixture.Start().MainWindow();
+    QCOMPARE(ui::QtDialogs::ShownErrors().size(), std::size_t(1));
+    QVERIFY(ui::QtDialogs::ShownErrors()[0].find("icon.ico") != std::string::npos);
+    QCOMPARE(window.findChild<QListWidget*>(QStringLiteral("DomainList"))->count(), 2);
+    fixture.root->GetWorkspace().Lists().AddDomain("a.com");
+    QCOMPARE(fixture.dir.Read("data/domains/domains.zro"),
+             std::string("[Domains]\r\nCount=3\r\n\r\n[List]\r\na.com\r\nb.org\r\nc.net\r\n\r\n"));
+}
+
+// The command line adds a domain and a project while the window is open: the window shows them.
+void MainWindowTest::changesOfAnotherProcessShowInTheLists()
+{
+    test::UiFixture fixture;
+    fixture.dir.Write("data/domains/domains.zro", "[Domains]\r\nCount=1\r\n\r\n[List]\r\nb.org\r\n");
+    std::filesystem::create_directories(fixture.dir.File("data/domains/projects/b.org"));
+    ui::TForm1& window = fixture.Start().MainWindow();
+    auto* domains = window.findChild<QListWidget*>(QStringLiteral("DomainList"));
+    auto* projects = window.findChild<QListWidget*>(QStringLiteral("SesList"));
+    QCOMPARE(domains->count(), 1);
+
+    test::FixedSecretKey key;
+    test::RecordingDialogs dialogs;
+    const DateTexts dates;
+    Workspace other(Workspace::Services{fixture.dir.Path(), &fixture.clock, &dates, &key, &dialogs});
+    other.LoadAtStart();
+    other.Lists().AddDomain("a.com");
+    IntakeRecord project;
+    project.projectName = "/new.htm";
+    project.url = "http://b.org/new.htm";
+    other.Lists().AddProject("b.org", project);
+
+    QTRY_COMPARE(domains->count(), 2);
+    QCOMPARE(domains->item(0)->text(), QStringLiteral("a.com"));
+    QCOMPARE(domains->currentItem()->text(), QStringLiteral("b.org"));
+    QTRY_COMPARE(projects->count(), 1);
+    QCOMPARE(projects->item(0)->text(), QStringLiteral("/new.htm"));
+    QCOMPARE(window.findChild<QLCDNumber*>(QStringLiteral("CLEDLabel2"))->intValue(), 2);
+}
+
+// One database file that cannot be opened leaves the other's panel usable.
+void MainWindowTest::eachDatabasePanelIsBuiltOnItsOwn()
+{
+    test::UiFixture fixture;
+    std::filesystem::remove(fixture.dir.File("data/data.czc"));
+    fixture.dir.Write("data/datac.czc", "1,Mine,ENGINE\r\n2,Other,FFA\r\n");
+    ui::TForm1& window = fixture.Start().MainWindow();
+    QCOMPARE(ui::QtDialogs::ShownErrors().size(), std::size_t(1));
+    QVERIFY(ui::QtDialogs::ShownErrors()[0].find("data.czc") != std::string::npos);
+    for (int panel : {0, 1})
+        QVERIFY2(window.PanelArea(Page::Database, panel)->findChild<QLCDNumber*>(QStringLiteral("LEDAll")),
+                 "both panels are there");
+    QCOMPARE(window.PanelArea(Page::Database, 1)->findChild<QLCDNumber*>(QStringLiteral("LEDAll"))->intValue(), 2);
+}
+
+// "View Report" and the preview: a file the desktop cannot open is told, with its path.
+void MainWindowTest::aFileTheDesktopCannotOpenIsTold()
+{
+    test::UiFixture fixture;
+    fixture.Start();
+    ui::QtDialogs::SetDesktopOpener([](const QUrl&) { return false; });
+    ui::QtDialogs& dialogs = fixture.root->GetDialogs();
+    const std::string report = fixture.dir.File("report.htm");
+    fixture.dir.Write("report.htm", "<html></html>");
+    dialogs.OpenWithDesktop(report);
+    ui::QtDialogs::SetDesktopOpener(nullptr);
+    const std::string gone = fixture.dir.File("gone.htm");
+    dialogs.OpenWithDesktop(gone);
+    QCOMPARE(ui::QtDialogs::ShownErrors(),
+             (std::vector<std::string>{
+                 "The file \"" + report + "\" could not be opened with the desktop's default program.",
+                 "The file \"" + gone + "\" could not be opened with the desktop's default program."}));
+    fixture.root->GetWorkspace().Reports().Preview();
+    QCOMPARE(ui::QtDialogs::ShownErrors().size(), std::size_t(2)); // a preview that opens says nothing
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -11,8 +11,11 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLCDNumber>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,6 +81,8 @@ private Q_SLOTS:
     void formResize();
     void withoutAProjectTheFieldsCannotBeEdited();
     void deleteAllDomainsFromTheMenu();
+    void pastedAndDroppedTextKeepsToWhatTheLineHolds();
+    void aUrlThatIsNoWebAddressIsNotStored();
 };
 
 void ProjectPageTest::writeThroughOncePerKeyRelease()
@@ -120,14 +125,16 @@ void ProjectPageTest::everyFieldWritesItsKey()
         auto* edit = window.findChild<QLineEdit*>(control);
         QVERIFY2(edit, qPrintable(control));
         edit->clear();
-        QTest::keyClicks(edit, QStringLiteral("Qz"));
+        // The URL field stores web addresses only.
+        const QString typed = info.field == EditorField::Url ? QStringLiteral("http://Qz") : QStringLiteral("Qz");
+        QTest::keyClicks(edit, typed);
         const ProjectRecord stored = fixture.root->GetWorkspace().Store().ReadProject("example.com", "_b.htm");
-        QCOMPARE(QString::fromStdString(FieldValue(stored, info.field)), QStringLiteral("Qz"));
+        QCOMPARE(QString::fromStdString(FieldValue(stored, info.field)), typed);
         if (info.field == EditorField::Password) {
             QCOMPARE(edit->echoMode(), QLineEdit::Password);
             QVERIFY(SecretBox::IsSealed(Value(fixture, kB, "password")));
         } else {
-            QCOMPARE(Value(fixture, kB, std::string(info.key).c_str()), std::string("Qz"));
+            QCOMPARE(QString::fromStdString(Value(fixture, kB, std::string(info.key).c_str())), typed);
         }
         // The longest text the field accepts.
         if (info.maxBytes > 0) {
@@ -203,10 +210,13 @@ void ProjectPageTest::counters_data()
                               << "CLED2" << QString(60, QLatin1Char('t')) << 60 << false;
     QTest::newRow("title 61") << "title"
                               << "CLED2" << QString(61, QLatin1Char('t')) << 61 << true;
-    QTest::newRow("description 250") << "Description"
-                                     << "CLED3" << QString(250, QLatin1Char('d')) << 250 << false;
+    // The description's line keeps 243 characters: the field takes no more, and shows what is kept.
+    QTest::newRow("description 243") << "Description"
+                                     << "CLED3" << QString(243, QLatin1Char('d')) << 243 << false;
     QTest::newRow("description 251") << "Description"
-                                     << "CLED3" << QString(251, QLatin1Char('d')) << 251 << true;
+                                     << "CLED3" << QString(251, QLatin1Char('d')) << 243 << false;
+    QTest::newRow("title in characters") << "title"
+                                         << "CLED2" << QStringLiteral("Caf\u00e9") << 4 << false;
     QTest::newRow("keywords empty") << "Key1"
                                     << "CLED4" << QString() << 0 << false;
     QTest::newRow("keywords 250") << "Key1"
@@ -324,6 +334,68 @@ void ProjectPageTest::deleteAllDomainsFromTheMenu()
     QVERIFY(!fixture.dir.Exists("data/domains/example.com.zro"));
     QVERIFY(std::filesystem::is_directory(fixture.dir.File("data/domains/projects/example.com")));
     QVERIFY(ui::QtDialogs::ShownErrors().empty());
+}
+
+// Typed, pasted or dropped (a drop and a middle-click insert as a paste does), a field takes no
+// more than its line of the project file keeps: what it shows is what is stored.
+void ProjectPageTest::pastedAndDroppedTextKeepsToWhatTheLineHolds()
+{
+    test::UiFixture fixture;
+    ui::TForm1& window = StartWithProjects(fixture);
+    auto* title = Child<QLineEdit>(window, "title");
+    title->clear();
+    QGuiApplication::clipboard()->setText(QString(320, QLatin1Char('a')));
+    title->paste();
+    QCOMPARE(title->text().size(), qsizetype(249));
+    QTest::keyClick(title, Qt::Key_End);
+    QCOMPARE(Value(fixture, kB, "title"), std::string(249, 'a'));
+    QCOMPARE(Child<QLCDNumber>(window, "CLED2")->intValue(), 249);
+
+    // Two-byte characters: what fits of the insertion stays, the text around it stays whole.
+    auto* first = Child<QLineEdit>(window, "name");
+    first->setText(QStringLiteral("AB"));
+    first->setCursorPosition(1);
+    first->insert(QString(40, QChar(0xE9)));
+    QCOMPARE(first->text(), QStringLiteral("A") + QString(29, QChar(0xE9)) + QStringLiteral("B"));
+    QTest::keyClick(first, Qt::Key_End);
+    QCOMPARE(Value(fixture, kB, "name").size(), std::size_t(60));
+
+    auto* category = Child<QComboBox>(window, "catagory");
+    category->lineEdit()->clear();
+    category->lineEdit()->insert(QString(300, QLatin1Char('c')));
+    QCOMPARE(Value(fixture, kB, "catagory"), std::string(246, 'c'));
+
+    // A loaded value longer than the field's own limit is shown whole and is not cut by a key
+    // that changes nothing.
+    fixture.dir.Write(kIndex, "[Index]\r\nurl=http://example.com/" + std::string(120, 'p') + "\r\n");
+    SelectProject(window, 1);
+    auto* url = Child<QLineEdit>(window, "urllist");
+    QCOMPARE(url->text().size(), qsizetype(139));
+    QTest::keyClick(url, Qt::Key_End);
+    QCOMPARE(Value(fixture, kIndex, "url").size(), std::size_t(139));
+}
+
+void ProjectPageTest::aUrlThatIsNoWebAddressIsNotStored()
+{
+    test::UiFixture fixture;
+    ui::TForm1& window = StartWithProjects(fixture);
+    auto* url = Child<QLineEdit>(window, "urllist");
+    auto* problem = Child<QLabel>(window, "UrlProblem");
+    QVERIFY(problem->isHidden());
+    url->clear();
+    QTest::keyClicks(url, QStringLiteral("127.0.0.1:8080/x.htm"));
+    QCOMPARE(Value(fixture, kB, "url"), std::string("http://example.com/b.htm"));
+    QVERIFY(!problem->isHidden());
+    QCOMPARE(problem->text(), QStringLiteral("\"127.0.0.1:8080/x.htm\" is not a web address. Enter an address that "
+                                             "begins with http:// or https:// and names a host, such as "
+                                             "https://www.example.com/."));
+    QVERIFY(url->property("unsaved").toBool());
+
+    url->setText(QStringLiteral("https://example.com/b.htm"));
+    QTest::keyClick(url, Qt::Key_End);
+    QCOMPARE(Value(fixture, kB, "url"), std::string("https://example.com/b.htm"));
+    QVERIFY(problem->isHidden());
+    QVERIFY(!url->property("unsaved").toBool());
 }
 
 QTEST_MAIN(ProjectPageTest)

@@ -228,7 +228,8 @@ void WizardsTest::cliFilesEqualTheWizards()
 
     const test::FileSnapshot wizard = test::SnapshotFiles(fixture.dir.File("data/domains"));
     const test::FileSnapshot cli = test::SnapshotFiles(other.File("data/domains"));
-    QCOMPARE(wizard.size(), std::size_t(6)); // with the installation's projects/.keep and report template
+    // With the installation's projects/.keep and report template, and the lists' lock file.
+    QCOMPARE(wizard.size(), std::size_t(7));
     QCOMPARE(cli.size(), wizard.size());
     for (const auto& [path, state] : wizard) {
         QVERIFY2(cli.count(path), path.c_str());

@@ -2,6 +2,7 @@
 #include "core/errors.h"
 #include "core/files.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,50 @@ TEST(WriteFileAtomic, AFailedWriteKeepsTheOldFileAndLeavesNothingOpen)
 
     // A folder that cannot be written to.
     EXPECT_THROW(WriteFileAtomic(dir.File("missing/a.ini"), "x"), PlatformError);
+}
+
+// A file the user made read-only (or that another user owns) in a folder where the user may write
+// is refused as a plain write would refuse it: the rename must not replace it behind the user's
+// back.
+TEST(WriteFileAtomic, AFileTheUserMayNotWriteIsRefused)
+{
+    test::TempDir dir;
+    const std::string path = dir.File("list.zro");
+    WriteFileAtomic(path, "kept");
+    ::chmod(path.c_str(), 0444);
+    test::OpenFoldersToEveryone(dir.Path());
+    const std::string outcome = test::RunUnprivileged([&] {
+        try {
+            WriteFileAtomic(path, "replaced");
+            return std::string("written");
+        } catch (const PlatformError& error) {
+            return std::string(error.what());
+        }
+    });
+    EXPECT_NE(outcome.find("Permission denied"), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find(path), std::string::npos) << outcome;
+    EXPECT_EQ(dir.Read("list.zro"), "kept");
+    EXPECT_FALSE(dir.Exists("list.zro" + std::string(kTemporaryMark) + std::to_string(::getpid())));
+}
+
+TEST(ReadExistingFile, MissingIsNothingAndUnreadableThrows)
+{
+    test::TempDir dir;
+    EXPECT_FALSE(ReadExistingFile(dir.File("missing")).has_value());
+    dir.Write("a.txt", "bytes");
+    EXPECT_EQ(ReadExistingFile(dir.File("a.txt")), std::optional<std::string>("bytes"));
+    EXPECT_THROW(ReadExistingFile(dir.Path()), PlatformError) << "a folder is no readable file";
+
+    ::chmod(dir.File("a.txt").c_str(), 0200);
+    test::OpenFoldersToEveryone(dir.Path());
+    const std::string outcome = test::RunUnprivileged([&] {
+        try {
+            return ReadExistingFile(dir.File("a.txt")) ? std::string("read") : std::string("missing");
+        } catch (const PlatformError& error) {
+            return std::string(error.what());
+        }
+    });
+    EXPECT_NE(outcome.find("Permission denied"), std::string::npos) << outcome;
 }
 
 TEST(RemoveLeftoverTemporaries, RemovesOnlyWhatEndedWritersLeft)

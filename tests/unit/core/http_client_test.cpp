@@ -63,6 +63,7 @@ TEST(HttpClientBase, DefaultsOfEveryClient)
     EXPECT_FALSE(client.Request().FreshConnection());
     EXPECT_GT(client.Request().TimeoutSeconds(), 0) << "long-lived clients have a time-out of their own";
     EXPECT_GT(client.Request().MaxBodyBytes(), 0u);
+    EXPECT_EQ(client.Request().DeadlineSeconds(), 120) << "a body that drips a byte at a time ends too";
     EXPECT_FALSE(client.Busy());
 }
 
@@ -74,6 +75,7 @@ TEST(HttpClientBase, FactoryClientsSeeRelocationsAndCarryTheProxy)
     EXPECT_FALSE(client->Request().FollowRedirects());
     EXPECT_TRUE(client->Request().FreshConnection());
     EXPECT_EQ(client->Request().TimeoutSeconds(), 0) << "the run has its own time-out";
+    EXPECT_EQ(client->Request().DeadlineSeconds(), 0);
     EXPECT_EQ(client->Request().Proxy().host, "proxy.local");
     EXPECT_EQ(client->Request().Proxy().password, "secret");
 }
@@ -150,6 +152,20 @@ TEST(HttpClientBase, FailuresEndWithANon200StatusAndANamedReason)
     EXPECT_EQ(client.Failure(), HttpFailure::TooLarge);
     EXPECT_EQ(client.Body(), "1234");
     EXPECT_NE(client.StatusCode(), 200);
+}
+
+// A reason phrase is server text: it goes to lists, reports and terminals on one line, without
+// the control characters that would move a terminal's cursor.
+TEST(HttpClientBase, ReasonPhrasesAreFlattenedLikeFailureTexts)
+{
+    test::FakeHttp client;
+    ASSERT_TRUE(client.Get());
+    client.FireHeaderEnd(404, "Not\x1b[2J Found\rFAKE\x07");
+    EXPECT_EQ(client.ReasonPhrase(), "Not [2J Found FAKE ");
+    client.Reply({});
+    ASSERT_TRUE(client.Get());
+    client.FireHeaderEnd(500, std::string(1000, 'x'));
+    EXPECT_EQ(client.ReasonPhrase(), std::string(HttpRequest::kMaxReasonBytes, 'x'));
 }
 
 TEST(HttpClientBase, AbortAtHeaderEndGivesExactlyOneDone)

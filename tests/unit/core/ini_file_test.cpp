@@ -2,6 +2,7 @@
 #include "core/errors.h"
 #include "core/ini_file.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -205,6 +206,29 @@ TEST_F(IniFixture, AFileThatCannotBeWrittenThrows)
     IniFile ini(dir.File("missing-folder/test.ini"));
     ini.WriteString("S", "k", "2");
     EXPECT_THROW(ini.UpdateFile(), PlatformError);
+}
+
+// A file that is there but cannot be read reads as empty; writing it would replace what it holds
+// with what little was written, so it is refused.
+TEST_F(IniFixture, AFileThatCannotBeReadIsNeverWritten)
+{
+    Write("[List]\r\na.com\r\nb.com\r\n");
+    ::chmod(path.c_str(), 0200);
+    halvora::test::OpenFoldersToEveryone(dir.Path());
+    const std::string outcome = halvora::test::RunUnprivileged([this] {
+        IniFile ini(path);
+        if (ini.ReadError().empty())
+            return std::string("read");
+        ini.WriteSectionValues("List", {"c.com"});
+        try {
+            ini.UpdateFile();
+            return std::string("written");
+        } catch (const PlatformError& error) {
+            return std::string(error.what());
+        }
+    });
+    EXPECT_NE(outcome.find("Permission denied"), std::string::npos) << outcome;
+    EXPECT_EQ(Read(), "[List]\r\na.com\r\nb.com\r\n");
 }
 
 TEST_F(IniFixture, ReplacedAtomicallyWithoutLeftovers)

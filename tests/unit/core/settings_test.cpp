@@ -99,6 +99,38 @@ TEST_F(SettingsFixture, ProxyOffHidesTheStoredValuesWithoutDeletingThem)
     EXPECT_EQ(dir.Read("zaz.ini"), ini) << "an unchanged password is not sealed again";
 }
 
+// A proxy password sealed with a key that is gone stays as it is: an Apply with the empty field
+// that shows it must not store an empty password in its place. A value too long for its line is
+// refused, not cut.
+TEST_F(SettingsFixture, AProxyPasswordIsNeitherLostNorCut)
+{
+    test::TempDir otherDir;
+    FileSecretKey otherKey(otherDir.File("key"));
+    SecretBox other(otherKey);
+    const std::string foreign = other.Seal("old secret");
+    WriteIni("[Proxy]\r\nKeyProxy=1\r\nProxyHost=proxy.local\r\nProxyPassword=" + foreign + "\r\n");
+    const ProxySettings shown = settings.Proxy();
+    EXPECT_TRUE(shown.passwordUnopened);
+    EXPECT_EQ(shown.password, "");
+
+    settings.SetProxy(shown);
+    EXPECT_NE(dir.Read("zaz.ini").find("ProxyPassword=" + foreign), std::string::npos);
+    settings.SetProxy({true, "proxy.local", "", "", "new"});
+    EXPECT_EQ(settings.Proxy().password, "new") << "a typed password replaces it";
+    EXPECT_FALSE(settings.Proxy().passwordUnopened);
+
+    const std::string before = dir.Read("zaz.ini");
+    ProxySettings tooLong{true, "proxy.local", "", "", std::string(Settings::MaxProxyPasswordBytes() + 1, 'p')};
+    EXPECT_THROW(settings.SetProxy(tooLong), PlatformError);
+    tooLong.password = std::string(Settings::MaxProxyPasswordBytes(), 'p');
+    tooLong.host = std::string(Settings::ProxyValueRoom("ProxyHost") + 1, 'h');
+    EXPECT_THROW(settings.SetProxy(tooLong), PlatformError);
+    EXPECT_EQ(dir.Read("zaz.ini"), before);
+    tooLong.host = "proxy.local";
+    settings.SetProxy(tooLong);
+    EXPECT_EQ(settings.Proxy().password, tooLong.password) << "the longest password is kept whole";
+}
+
 TEST_F(SettingsFixture, IgnoredWriteErrors)
 {
     Settings broken(dir.File("no/such/folder"), clock, dates, &box);

@@ -39,3 +39,26 @@ TEST(AppPath, MapsStoredPathsUnderTheInstallationFolder)
     EXPECT_EQ(AppPath("/opt/halvora", paths::kSettings), "/opt/halvora/zaz.ini");
     EXPECT_EQ(AppPath("/a", "x.txt"), "/a/x.txt");
 }
+
+TEST(CharacterCount, CharactersAsTheyAreShown)
+{
+    struct Case {
+        const char* text;
+        std::size_t characters;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"", 0, true},
+        {"Caf\xc3\xa9", 4, true},       // "Café"
+        {"\xe2\x82\xac 5", 3, true},    // "€ 5"
+        {"\xf0\x9f\x98\x80!", 2, true}, // an emoji and "!"
+        {"Caf\xe9", 4, false},          // Latin-1: one character per byte
+        {"\xc0\xaf", 2, false},         // an overlong "/"
+        {"\xed\xa0\x80", 3, false},     // a surrogate
+        {"\xe2\x82", 2, false},         // cut short
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CharacterCount(c.text), c.characters) << c.text;
+        EXPECT_EQ(IsValidUtf8(c.text), c.utf8) << c.text;
+    }
+}

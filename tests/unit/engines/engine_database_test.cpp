@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace halvora;
 
 namespace {
@@ -39,10 +41,44 @@ TEST_F(DatabaseFixture, CountsByTypeWithTheNetworkTotal)
 TEST_F(DatabaseFixture, AMissingDatabaseFileStopsTheStart)
 {
     EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
+    std::filesystem::remove(dir.File("data/datac.czc"));
     EXPECT_THROW(db.Open(), PlatformError);
     EXPECT_FALSE(db.EnginesTable().IsOpen());
     EXPECT_FALSE(db.CustomTable().IsOpen());
     EXPECT_EQ(db.Counts(K::Main), EngineCounts{});
+}
+
+// One file that cannot be opened leaves the other table open and counted; the error names it.
+TEST_F(DatabaseFixture, EachTableOpensOnItsOwn)
+{
+    dir.Write("data/datac.czc", Fixture("counts.czc"));
+    EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
+    try {
+        db.Open();
+        ADD_FAILURE() << "a missing data.czc is told";
+    } catch (const PlatformError& error) {
+        EXPECT_NE(std::string(error.what()).find("data.czc"), std::string::npos) << error.what();
+        EXPECT_EQ(std::string(error.what()).find("datac.czc"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(db.EnginesTable().IsOpen());
+    EXPECT_TRUE(db.CustomTable().IsOpen());
+    EXPECT_EQ(db.Counts(K::Custom), (EngineCounts{18, 3, 2, 2, 15}));
+
+    dir.Write("data/data.czc", Fixture("counts.czc"));
+    std::filesystem::remove(dir.File("data/datac.czc"));
+    EngineDatabase other(dir.Path(), "Halvora Enterprise", "english");
+    EXPECT_THROW(other.Open(), PlatformError);
+    EXPECT_TRUE(other.EnginesTable().IsOpen());
+    EXPECT_EQ(other.Counts(K::Main), (EngineCounts{18, 3, 2, 2, 15}));
+}
+
+// A negative or zero page count counts as 1: the network total never goes down.
+TEST_F(DatabaseFixture, PageCountsBelowOneCountAsOne)
+{
+    dir.Write("data/data.czc", "1,A,NETWORKS,,,,-5\r\n2,B,NETWORKS,,,,0\r\n3,C,NETWORKS,,,,4\r\n");
+    EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
+    db.Open();
+    EXPECT_EQ(db.Counts(K::Main), (EngineCounts{3, 0, 0, 3, 6}));
 }
 
 TEST_F(DatabaseFixture, KestraRecordsStayOnlyWithKesInTheTitle)

@@ -93,6 +93,7 @@ TEST(EngineFileFormat, EncodesRecordsAsLines)
         {"a comma puts the value in quotes", {{C::EName, "Smith, Jones"}}, ",\"Smith, Jones\""},
         {"blanks and control characters around a value go", {{C::EName, " \tAlpha \x01"}}, ",Alpha"},
         {"a quote inside is not escaped", {{C::EName, "say \"hi\""}}, ",say \"hi\""},
+        {"a value that begins with a quote is quoted", {{C::EName, "\"Best\" engine"}}, ",\"\"Best\" engine\""},
         {"line breaks inside a value become blanks", {{C::EName, "a\r\nb"}, {C::EngineType, "FFA"}}, ",a  b,FFA"},
         {"the last column", {{C::Hidden, "&x=1"}}, std::string(35, ',') + "&x=1"},
     };
@@ -111,6 +112,16 @@ TEST(EngineFileFormat, RoundTripKeepsCommasButNotAQuoteBeforeAComma)
     record[C::EName] = "Smith, Jones";
     record[C::Hidden] = "&a=1,2";
     EXPECT_EQ(EngineFileFormat::DecodeLine(EngineFileFormat::EncodeRecord(record), 250), record);
+
+    // A value that begins with a quote and holds no comma: read back unquoted it would run on into
+    // the next columns, and the record would drop out of the counts.
+    for (const char* value : {"\"Best engine", "\"quoted\"", "\"", "\"a\"b"}) {
+        EngineRecord quoted;
+        quoted[C::EName] = value;
+        quoted[C::EngineType] = "ENGINE";
+        quoted[C::ECount] = "3";
+        EXPECT_EQ(EngineFileFormat::DecodeLine(EngineFileFormat::EncodeRecord(quoted), 250), quoted) << value;
+    }
 
     EngineRecord broken;
     broken[C::EName] = "a\",b";
@@ -159,7 +170,17 @@ TEST(EngineRecord, ColumnsHaveTheirFileNames)
 TEST(EngineRecord, PageCountFallsBackToOne)
 {
     const std::vector<std::pair<std::string, long long>> cases = {
-        {"10", 10}, {" 5 ", 5}, {"0", 0}, {"-2", -2}, {"", 1}, {"ten", 1}, {"3x", 1}, {"99999999999", 1},
+        {"10", 10},
+        {" 5 ", 5},
+        {"1", 1},
+        {"", 1},
+        {"ten", 1},
+        {"3x", 1},
+        {"99999999999", 1},
+        // A count below 1 would take pages away from the tallies and the totals.
+        {"0", 1},
+        {"-2", 1},
+        {"-2147483648", 1},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(ParsePageCount(text), value) << text;

@@ -223,6 +223,45 @@ TEST_F(ImportFixture, OnlyThisHostIsFollowed)
     EXPECT_EQ(EntryUrls(), (std::vector<std::string>{"http://site.test/", "http://site.test/ok.htm"}));
 }
 
+// Most sites are https only: the import of one follows its pages and adds them, as for http.
+TEST_F(ImportFixture, AnHttpsSiteIsImported)
+{
+    Page("https://site.test/", "<title>Home</title><a href=\"a.htm\"><a href=\"/b/c.htm\">"
+                               "<a href=\"https://site.test/d.htm\"><a href=\"http://site.test/e.htm\">"
+                               "<a href=\"https://other.test/http://site.test/x.htm\">"
+                               "<a href=\"data:text/html,http://site.test/y.htm\">");
+    Page("https://site.test/a.htm", "<title>A</title>");
+    Page("https://site.test/b/c.htm", "<title>C</title>");
+    Page("https://site.test/d.htm", "<title>D</title>");
+    Page("http://site.test/e.htm", "<title>E</title>");
+    import->Start(Request("https://site.test/"));
+    Serve();
+    EXPECT_EQ(EntryUrls(),
+              (std::vector<std::string>{"https://site.test/", "https://site.test/a.htm", "https://site.test/b/c.htm",
+                                        "https://site.test/d.htm", "http://site.test/e.htm"}));
+    EXPECT_EQ(Line(import->Entries()[2].level), "Level: 2");
+    EXPECT_EQ(Line(import->Entries()[1].level), "Level: 1");
+    EXPECT_EQ(store->ReadProjectList("site.test"),
+              (std::vector<std::string>{"/a.htm", "/b/c.htm", "/d.htm", "/e.htm", "Index"}));
+    EXPECT_NE(ProjectFile("site.test", "_b_c.htm").find("\r\nurl=https://site.test/b/c.htm\r\ntitle=C\r\n"),
+              std::string::npos);
+}
+
+// A request that fails before any reply has no page: the text of the page before it is not
+// searched again (from this page's address it would name pages that nothing links to).
+TEST_F(ImportFixture, APageThatFailedBeforeAnyReplyIsReadAsEmpty)
+{
+    Page("http://site.test/", "<title>Home</title><a href=\"sub/b.htm\"><a href=\"c.htm\">");
+    site["http://site.test/sub/b.htm"] = FakeReply::Failed(HttpFailure::Connect, "Connection refused");
+    Page("http://site.test/c.htm", "<title>C</title>");
+    import->Start(Request("http://site.test/", importmode::kJustSpider, "20", "3"));
+    Serve();
+    EXPECT_EQ(EntryUrls(),
+              (std::vector<std::string>{"http://site.test/", "http://site.test/sub/b.htm", "http://site.test/c.htm"}));
+    EXPECT_EQ(Status(1), "Status: <b>Connection refused</b>");
+    EXPECT_EQ(Line(import->Entries()[1].title), "Title:") << "no title of another page";
+}
+
 TEST_F(ImportFixture, ProjectsGoToTheListOfTheirOwnDomain)
 {
     AddDomains({"site.test", "other.test"});

@@ -46,7 +46,16 @@ TEST(WizardChecks, NewDomainChecksInTheirOrder)
              f.category.clear();
          },
          "duplicatedomain"},
-        {[](WizardForm& f) { f.url = "shop.org"; }, ""}, // "myshop.org" merely ends with it
+        {[](WizardForm& f) { f.url = "http://shop.org/"; }, ""}, // "myshop.org" merely ends with it
+        // Only web addresses, told right after a missing URL.
+        {[](WizardForm& f) {
+             f.url = "shop.org";
+             f.category.clear();
+         },
+         "badurl"},
+        {[](WizardForm& f) { f.url = "127.0.0.1:8080/x.htm"; }, "badurl"},
+        {[](WizardForm& f) { f.url = "ftp://example.com/"; }, "badurl"},
+        {[](WizardForm& f) { f.url = "https://secure.example.net/"; }, ""},
         {[](WizardForm& f) {
              f.category.clear();
              f.firstName.clear();
@@ -90,6 +99,8 @@ TEST(WizardChecks, NewProjectChecksInTheirOrder)
     const std::vector<std::string> projects = {"Index", "/shop/a.htm"};
     const std::pair<WizardForm, std::string> cases[] = {
         {WizardForm{}, "nourl"},
+        {Complete("notaurl"), "badurl"},
+        {Complete("example.com/shop/a.htm"), "badurl"},
         {Complete("http://example.com/b.htm"), ""},
         {Complete("http://www.example.com/"), "duplicateproject"},
         {Complete("http://other.org/shop/a.htm"), "duplicateproject"}, // before the domain check
@@ -252,6 +263,48 @@ TEST_F(WizardFixture, NamesThatCannotBeStoredAreRefusedBeforeAnyWrite)
         EXPECT_EQ(dialogs.calls[0].type, DialogType::Error);
     }
     EXPECT_FALSE(dir.Exists("data/domains/domains.zro"));
+}
+
+// A URL that is no web address becomes no domain: the wizard says why, in words that name it.
+TEST_F(WizardFixture, OnlyWebAddressesBecomeDomainsAndProjects)
+{
+    for (const char* url : {"notaurl", "127.0.0.1:8080/x.htm", "ftp://example.com/"}) {
+        dialogs.calls.clear();
+        EXPECT_EQ(AddDomain(url), AddOutcome::Refused) << url;
+        ASSERT_EQ(dialogs.calls.size(), 1u) << url;
+        EXPECT_EQ(dialogs.calls[0].message, "\"" + std::string(url) +
+                                                "\" is not a web address. Enter an address that begins with http:// "
+                                                "or https:// and names a host, such as https://www.example.com/.");
+    }
+    EXPECT_FALSE(dir.Exists("data/domains/domains.zro"));
+    ASSERT_EQ(AddDomain("https://example.com/"), AddOutcome::Added);
+}
+
+// Hosts whose names a list cannot keep, or whose list file would be the domain list itself.
+TEST_F(WizardFixture, DomainsThatTheListsCannotKeepAreRefused)
+{
+    ASSERT_EQ(AddDomain("http://example.com/"), AddOutcome::Added);
+    const test::FileSnapshot before = test::SnapshotFiles(dir.Path());
+    for (const char* url : {"http://www.domains/", "http://domains/a.htm", "http://[::1]:8080/"}) {
+        dialogs.calls.clear();
+        EXPECT_EQ(AddDomain(url), AddOutcome::Refused) << url;
+        ASSERT_EQ(dialogs.calls.size(), 1u) << url;
+    }
+    EXPECT_EQ(test::SnapshotFiles(dir.Path()), before);
+    EXPECT_EQ(store.ReadDomainList(), (std::vector<std::string>{"example.com"}));
+}
+
+// "/a/b" would share "_a_b.zro" with "/a_b": refused with a message, the first keeps its files.
+TEST_F(WizardFixture, AProjectWhoseFilesAreAnothersIsRefused)
+{
+    ASSERT_EQ(AddDomain("http://example.com/a_b"), AddOutcome::Added);
+    const test::FileSnapshot before = test::SnapshotFiles(dir.Path());
+    wizards->ShowNewProject();
+    wizards->ProjectForm() = Complete("http://example.com/a/b");
+    EXPECT_EQ(wizards->AddProjectClick(AddChoice::JustAdd), AddOutcome::Refused);
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_NE(dialogs.calls[0].message.find("its files would be those of the project \"/a_b\""), std::string::npos);
+    EXPECT_EQ(test::SnapshotFiles(dir.Path()), before);
 }
 
 TEST_F(WizardFixture, APasswordThatCannotBeProtectedWritesNothing)

@@ -101,4 +101,27 @@ TEST_F(HistoryFixture, TheListFileAfterItsLastLineIsGone)
     EXPECT_EQ(dir.Read("data/domains/example.com.zro"), "[Session]\r\nCount=0\r\n\r\n");
 }
 
+// A domain or project name edited by hand into a list names no file of the store: deleting it
+// deletes nothing, wherever its path would lead.
+TEST_F(HistoryFixture, NamesThatLeaveTheirPlaceDeleteNothing)
+{
+    dir.Write("x.zro", "outside");
+    dir.Write("data/domains/projects/foo/bar.zro", "another domain's");
+    dir.Write("data/domains/domains.zro", "the domain list");
+    dir.Write("data/domains/projects/example.com/secret.zro", "kept");
+    DeleteProjectListFile(store, "../../x");
+    DeleteProjectListFile(store, "projects/foo/bar");
+    DeleteProjectListFile(store, "domains");
+    DeleteProjectFiles(store, "..", "x");
+    DeleteProjectFiles(store, "example.com", "../example.com/secret");
+    EXPECT_EQ(dir.Read("x.zro"), "outside");
+    EXPECT_EQ(dir.Read("data/domains/projects/foo/bar.zro"), "another domain's");
+    EXPECT_EQ(dir.Read("data/domains/domains.zro"), "the domain list");
+    EXPECT_EQ(dir.Read("data/domains/projects/example.com/secret.zro"), "kept");
+
+    dir.Write("data/domains/example.com.zro", "list");
+    DeleteProjectListFile(store, "example.com");
+    EXPECT_FALSE(dir.Exists("data/domains/example.com.zro"));
+}
+
 } // namespace

@@ -50,6 +50,17 @@ TEST(ProjectEditorCounters, LimitsAndColours)
         {TitleCounter, std::string(61, 't'), 61, true},
         {DescriptionCounter, std::string(250, 'd'), 250, false},
         {DescriptionCounter, std::string(251, 'd'), 251, true},
+        // Characters, not bytes: "Café" is four; sixty "é" (120 bytes) keep the title green.
+        {TitleCounter, "Caf\xc3\xa9", 4, false},
+        {TitleCounter,
+         [] {
+             std::string text;
+             for (int i = 0; i < 60; ++i)
+                 text += "\xc3\xa9";
+             return text;
+         }(),
+         60, false},
+        {DescriptionCounter, "\xe2\x82\xac", 1, false},
         {KeywordCounter, "", 0, false},
         {KeywordCounter, "one", 1, false},
         {KeywordCounter, "a,b,c,", 4, false},
@@ -130,3 +141,26 @@ TEST_F(EditorFixture, ALineBreakInAValueCannotStartAnotherKey)
 }
 
 } // namespace
+
+// What a field takes is what its line keeps: its own limit, and never more than the line leaves
+// after its key and "=".
+TEST(ProjectEditorLimits, EveryFieldTakesNoMoreThanItsLineHolds)
+{
+    struct Case {
+        EditorField field;
+        std::size_t room;
+    };
+    const Case cases[] = {
+        {EditorField::Url, 100},      {EditorField::Title, 249},    {EditorField::Description, 243},
+        {EditorField::Keywords, 250}, {EditorField::Category, 246}, {EditorField::FirstName, 60},
+        {EditorField::Password, 60},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FieldRoom(c.field), c.room) << InfoOf(c.field).key;
+    for (const EditorFieldInfo& info : EditorFields()) {
+        EXPECT_LE(FieldRoom(info.field) + info.key.size() + 1, IniFile::kMaxLine) << info.key;
+        if (info.field == EditorField::Password) {
+            EXPECT_LE(FieldRoom(info.field), MaxProjectPasswordBytes());
+        }
+    }
+}

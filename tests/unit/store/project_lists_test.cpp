@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/errors.h"
 #include "core/ini_file.h"
+#include "core/messages.h"
+#include "core/secret.h"
 #include "store/project_lists.h"
 #include "store/project_store.h"
 #include "store/url.h"
@@ -11,6 +13,11 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace halvora;
 
@@ -113,15 +120,19 @@ TEST_F(ListsFixture, AddedDomainsAndProjectsAreSortedSelectedAndStored)
 TEST_F(ListsFixture, EditsSurviveARestart)
 {
     AddDomain("example.com", {"Index"});
+    // The URL field takes web addresses only.
+    auto value = [](const EditorFieldInfo& info) {
+        return (info.field == EditorField::Url ? "http://v-" : "v-") + std::string(info.control);
+    };
     for (const EditorFieldInfo& info : EditorFields())
-        EXPECT_TRUE(lists->WriteEditorField(info.field, "v-" + std::string(info.control)));
+        EXPECT_TRUE(lists->WriteEditorField(info.field, value(info)));
     for (const EditorOptionInfo& info : EditorOptions())
         lists->WriteEditorOption(info.option, !OptionValue(ProjectRecord{}, info.option));
 
     Restart();
     const ProjectRecord& loaded = lists->CurrentProject();
     for (const EditorFieldInfo& info : EditorFields())
-        EXPECT_EQ(FieldValue(loaded, info.field), "v-" + std::string(info.control));
+        EXPECT_EQ(FieldValue(loaded, info.field), value(info));
     for (const EditorOptionInfo& info : EditorOptions())
         EXPECT_EQ(OptionValue(loaded, info.option), !OptionValue(ProjectRecord{}, info.option)) << info.control;
 }
@@ -355,6 +366,7 @@ TEST_F(ListsFixture, DeleteAllDomainsLeavesOnlyTheCount)
     EXPECT_EQ(dir.Read("data/domains/domains.zro"), "[Domains]\r\nCount=0\r\n\r\n");
     test::FileSnapshot left = test::SnapshotFiles(dir.Path());
     left.erase("data/domains/domains.zro");
+    left.erase("data/domains/" + std::string(kListsLockName));
     EXPECT_TRUE(left.empty()) << left.begin()->first;
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("data/domains/projects/a.com")));
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("data/domains/projects/b.org")));
@@ -369,6 +381,232 @@ TEST_F(ListsFixture, AListFileThatCannotBeWrittenDeletesNothing)
     EXPECT_THROW(lists->DeleteSelectedProject(), PlatformError);
     EXPECT_EQ(test::SnapshotFiles(dir.Path()), before);
     EXPECT_EQ(ProjectNames().size(), 2u);
+}
+
+// ---- Names that a list or a file name cannot keep ----
+
+// "/a_b" and "/a/b" both have the file "_a_b.zro": the second is refused, and the first keeps its
+// files and history.
+TEST_F(ListsFixture, AProjectWhoseFilesAreAnothersIsRefused)
+{
+    AddDomain("example.com", {"/a_b"});
+    dir.Write(ProjectFile("example.com", "_a_b.hst"), "Date,Scheduled,Status,Report\r\n3/1/2026,No,Completed,No,\r\n");
+    lists->WriteEditorField(EditorField::Title, "First");
+    const test::FileSnapshot before = test::SnapshotFiles(dir.Path());
+
+    EXPECT_EQ(lists->NewProjectProblem("example.com", "/a/b"),
+              "\"/a/b\" cannot be added: its files would be those of the project \"/a_b\" of this domain (\"/\" and "
+              "\"_\" give the same file name).");
+    EXPECT_THROW(lists->AddProject(Project("/a/b")), PlatformError);
+    EXPECT_EQ(test::SnapshotFiles(dir.Path()), before);
+    EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"/a_b"}));
+    EXPECT_EQ(lists->NewProjectProblem("example.com", "/a_b"), MessageText("duplicateproject"));
+    EXPECT_EQ(lists->NewProjectProblem("example.com", "/a/c"), "");
+}
+
+TEST_F(ListsFixture, ADomainThatAListCannotKeepIsRefused)
+{
+    AddDomain("example.com", {"Index"});
+    const test::FileSnapshot before = test::SnapshotFiles(dir.Path());
+    for (const char* bad : {"domains", "[::1]", ";x"})
+        EXPECT_THROW(lists->AddDomain(bad), PlatformError) << bad;
+    EXPECT_EQ(test::SnapshotFiles(dir.Path()), before);
+    Restart();
+    EXPECT_EQ(lists->DomainList(), (std::vector<std::string>{"example.com"}));
+    EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"Index"}));
+}
+
+// Lines edited by hand into the domain list name files outside their place: deleting them removes
+// the lines and no file.
+TEST_F(ListsFixture, DeletingAHandEditedDomainDeletesNothingOutsideItsPlace)
+{
+    AddDomain("example.com", {"Index"});
+    dir.Write("x.zro", "outside the data folder");
+    dir.Write("data/domains/projects/foo/bar.zro", "another domain's project");
+    dir.Write("data/domains/domains.zro",
+              "[Domains]\r\nCount=3\r\n\r\n[List]\r\n../../x\r\nexample.com\r\nprojects/foo/bar\r\n\r\n");
+    Restart();
+    ASSERT_EQ(lists->DomainList().size(), 3u);
+    dialogs.defaultAnswer = ResultYes;
+    for (const char* name : {"../../x", "projects/foo/bar"}) {
+        const auto& domains = lists->DomainList();
+        lists->SelectDomain(static_cast<int>(std::find(domains.begin(), domains.end(), name) - domains.begin()));
+        lists->DeleteSelectedDomain();
+    }
+    EXPECT_EQ(dir.Read("x.zro"), "outside the data folder");
+    EXPECT_EQ(dir.Read("data/domains/projects/foo/bar.zro"), "another domain's project");
+    EXPECT_EQ(lists->DomainList(), (std::vector<std::string>{"example.com"}));
+    EXPECT_TRUE(dir.Exists("data/domains/example.com.zro"));
+}
+
+// ---- Two processes on the same lists ----
+
+// The window and the command line each hold the lists; every change starts from the files as they
+// are, so neither loses what the other did.
+TEST_F(ListsFixture, ChangesOfAnotherProcessAreNeitherLostNorHidden)
+{
+    AddDomain("b.org", {"Index"});
+    ProjectStore otherStore(dir.Path(), dates, clock, &secrets);
+    test::RecordingDialogs otherDialogs;
+    ProjectLists other(otherStore, otherDialogs); // the command line, started now
+    other.Load();
+    other.AddDomain("c.net");
+    other.AddProject(Project("/from-cli.htm"));
+
+    lists->AddDomain("a.com"); // the window, with the lists it loaded before
+    EXPECT_EQ(otherStore.ReadDomainList(), (std::vector<std::string>{"a.com", "b.org", "c.net"}));
+    EXPECT_EQ(lists->DomainList(), (std::vector<std::string>{"a.com", "b.org", "c.net"}));
+
+    // A project the command line added to the domain the window shows, and one it deleted.
+    lists->SelectDomain(1); // b.org
+    other.Reload();
+    other.SelectDomain(1);
+    other.AddProject(Project("/x.htm"));
+    lists->AddProject(Project("/y.htm"));
+    EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"/x.htm", "/y.htm", "Index"}));
+    other.Reload();
+    other.SelectProject(2);
+    other.DeleteSelectedProject(); // Index
+    lists->AddProject(Project("/z.htm"));
+    EXPECT_EQ(otherStore.ReadProjectList("b.org"), (std::vector<std::string>{"/x.htm", "/y.htm", "/z.htm"}));
+    EXPECT_FALSE(dir.Exists(ProjectFile("b.org", "Index.zro")));
+}
+
+// What another process changed shows at the next reload; the selection and the check marks stay
+// with their names, and nothing is told when nothing changed.
+TEST_F(ListsFixture, AReloadTakesInWhatAnotherProcessChanged)
+{
+    AddDomain("b.org", {"/p.htm", "/q.htm"});
+    SelectProject("/q.htm");
+    Check("/p.htm");
+    events.clear();
+    lists->Reload();
+    EXPECT_TRUE(events.empty()) << "nothing changed";
+
+    ProjectStore otherStore(dir.Path(), dates, clock, &secrets);
+    test::RecordingDialogs otherDialogs;
+    ProjectLists other(otherStore, otherDialogs);
+    other.Load();
+    other.AddDomain("a.com");
+    other.SelectDomain(1);
+    other.AddProject(Project("/a.htm"));
+    lists->Reload();
+    EXPECT_EQ(lists->DomainList(), (std::vector<std::string>{"a.com", "b.org"}));
+    EXPECT_EQ(lists->CurrentDomain(), "b.org");
+    EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"/a.htm", "/p.htm", "/q.htm"}));
+    EXPECT_EQ(Selected(), "/q.htm");
+    EXPECT_TRUE(lists->ProjectList()[1].checked);
+    EXPECT_EQ(std::count(events.begin(), events.end(), ListEvent::ProjectLoaded), 0) << "the editor keeps its project";
+
+    // The project in the editor is deleted elsewhere: the next one is loaded.
+    other.Reload();
+    other.SelectProject(2);
+    other.DeleteSelectedProject();
+    events.clear();
+    lists->Reload();
+    EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"/a.htm", "/p.htm"}));
+    EXPECT_EQ(Selected(), "/p.htm");
+    EXPECT_EQ(lists->CurrentProjectFile(), "_p.htm");
+    EXPECT_EQ(std::count(events.begin(), events.end(), ListEvent::ProjectLoaded), 1);
+}
+
+// Lists that were never loaded (start-up stopped early) are not what a change writes.
+TEST_F(ListsFixture, AChangeNeverWritesAListThatWasNotLoaded)
+{
+    AddDomain("b.org", {"Index"});
+    AddDomain("c.net", {"Index"});
+    ProjectStore freshStore(dir.Path(), dates, clock, &secrets);
+    ProjectLists fresh(freshStore, dialogs);
+    fresh.AddDomain("a.com");
+    EXPECT_EQ(freshStore.ReadDomainList(), (std::vector<std::string>{"a.com", "b.org", "c.net"}));
+}
+
+// Every change holds an exclusive lock on a file in "data/domains" while it reads and writes: a
+// change of another process waits for it.
+TEST_F(ListsFixture, AChangeWaitsForTheLockOfAnotherProcess)
+{
+    AddDomain("b.org", {"Index"});
+    const std::string lockPath = dir.File("data/domains/" + std::string(kListsLockName));
+    int locked[2];
+    int release[2];
+    ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        // Another process: it holds the lock while it adds its domain.
+        ProjectStore childStore(dir.Path(), dates, clock, &secrets);
+        test::RecordingDialogs childDialogs;
+        ProjectLists child(childStore, childDialogs);
+        const ListsLock::Hold hold(childStore.Lock());
+        (void)!::write(locked[1], "L", 1);
+        char go = 0;
+        ::close(release[1]);
+        (void)!::read(release[0], &go, 1); // ends when the parent closes its end
+        child.AddDomain("c.net");
+        ::_exit(0);
+    }
+    ::close(locked[1]);
+    ::close(release[0]);
+    char signal = 0;
+    ASSERT_EQ(::read(locked[0], &signal, 1), 1);
+    const int fd = ::open(lockPath.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0) << "the lock is held";
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    ::close(fd);
+    ::close(locked[0]);
+    ::close(release[1]);
+    int status = 0;
+    ::waitpid(holder, &status, 0);
+    lists->AddDomain("a.com");
+    EXPECT_EQ(store->ReadDomainList(), (std::vector<std::string>{"a.com", "b.org", "c.net"}));
+}
+
+// ---- Passwords and limits of the editor ----
+
+TEST_F(ListsFixture, AStoredPasswordThatCannotBeOpenedIsToldOnceAndKept)
+{
+    AddDomain("example.com", {"Index", "/b.htm"});
+    test::TempDir otherDir;
+    FileSecretKey otherKey(otherDir.File("key"));
+    SecretBox other(otherKey);
+    const std::string foreign = other.Seal("old");
+    for (const char* file : {"Index.zro", "_b.htm.zro"}) {
+        const std::string section = std::string(file).substr(0, std::string(file).size() - 4);
+        dir.Write(ProjectFile("example.com", file), "[" + section + "]\r\npassword=" + foreign + "\r\n");
+    }
+    dialogs.calls.clear();
+    SelectProject("Index");
+    SelectProject("/b.htm");
+    ASSERT_EQ(dialogs.calls.size(), 1u) << "told once";
+    EXPECT_EQ(dialogs.calls[0].type, DialogType::Warning);
+    EXPECT_NE(dialogs.calls[0].message.find("A stored password cannot be opened"), std::string::npos);
+    EXPECT_TRUE(lists->CurrentProject().passwordUnopened);
+
+    EXPECT_FALSE(lists->WriteEditorField(EditorField::Password, ""));
+    EXPECT_NE(dir.Read(ProjectFile("example.com", "_b.htm.zro")).find("password=" + foreign), std::string::npos);
+    EXPECT_TRUE(lists->WriteEditorField(EditorField::Password, "new"));
+    EXPECT_EQ(store->ReadProject("example.com", "_b.htm").password, "new");
+}
+
+TEST_F(ListsFixture, TheEditorStoresNoUrlThatIsNoWebAddressAndNothingItsLineCannotHold)
+{
+    AddDomain("example.com", {"Index"});
+    const std::string file = ProjectFile("example.com", "Index.zro");
+    const test::FileSnapshot before = test::SnapshotFiles(dir.Path());
+    for (const char* bad : {"notaurl", "127.0.0.1:8080/x.htm", "ftp://example.com/x"}) {
+        EXPECT_NE(ProjectLists::EditorFieldProblem(EditorField::Url, bad), "") << bad;
+        EXPECT_FALSE(lists->WriteEditorField(EditorField::Url, bad)) << bad;
+    }
+    EXPECT_FALSE(lists->WriteEditorField(EditorField::Title, std::string(250, 't')));
+    EXPECT_FALSE(lists->WriteEditorField(EditorField::FirstName, std::string(61, 'n')));
+    EXPECT_EQ(test::SnapshotFiles(dir.Path()), before);
+    EXPECT_EQ(lists->CurrentProject().url, "http://example.com/");
+
+    EXPECT_TRUE(lists->WriteEditorField(EditorField::Url, "https://example.com/a.htm"));
+    EXPECT_TRUE(lists->WriteEditorField(EditorField::Title, std::string(249, 't')));
+    Restart();
+    EXPECT_EQ(lists->CurrentProject().title, std::string(249, 't')) << "what the field held is what is kept";
 }
 
 } // namespace

@@ -132,11 +132,39 @@ TEST_F(StoreFixture, PasswordsAreStoredProtected)
     EXPECT_FALSE(store.WriteProjectPassword("example.com", "Index", "old-plain"));
     EXPECT_EQ(dir.Read("data/domains/projects/example.com/Index.zro"), sealed);
 
+    // Too long for its line: refused with a message, not cut.
     const std::string longest(MaxProjectPasswordBytes(), 'p');
-    store.WriteProjectPassword("example.com", "Index", longest + "overflow");
+    EXPECT_THROW(store.WriteProjectPassword("example.com", "Index", longest + "x"), PlatformError);
+    EXPECT_EQ(dir.Read("data/domains/projects/example.com/Index.zro"), sealed);
+    EXPECT_TRUE(store.WriteProjectPassword("example.com", "Index", longest));
     EXPECT_EQ(store.ReadProject("example.com", "Index").password, longest);
     EXPECT_TRUE(store.WriteProjectPassword("example.com", "Index", ""));
     EXPECT_EQ(store.ReadProject("example.com", "Index").password, "");
+}
+
+// A password sealed with a key that is gone (or damaged) cannot be opened: it reads as unopened and
+// is never replaced by an empty one, also not by a new project of the same file.
+TEST_F(StoreFixture, APasswordThatCannotBeOpenedIsKept)
+{
+    test::TempDir otherDir;
+    FileSecretKey otherKey(otherDir.File("key"));
+    SecretBox other(otherKey);
+    const std::string foreign = other.Seal("old");
+    const std::string file = "data/domains/projects/example.com/Index.zro";
+    dir.Write(file, "[Index]\r\npassword=" + foreign + "\r\n");
+    const ProjectRecord read = store.ReadProject("example.com", "Index");
+    EXPECT_TRUE(read.passwordUnopened);
+    EXPECT_EQ(read.password, "");
+
+    EXPECT_FALSE(store.WriteProjectPassword("example.com", "Index", ""));
+    store.CreateProjectFile("example.com", {"Index"}, Intake("Index", "http://example.com/"));
+    EXPECT_NE(dir.Read(file).find("password=" + foreign), std::string::npos);
+
+    IntakeRecord tooLong = Intake("/b.htm", "http://example.com/b.htm");
+    tooLong.password = std::string(MaxProjectPasswordBytes() + 1, 'p');
+    EXPECT_THROW(store.CreateProjectFile("example.com", {"/b.htm", "Index"}, tooLong), PlatformError);
+    EXPECT_FALSE(dir.Exists("data/domains/projects/example.com/_b.htm.zro"));
+    EXPECT_EQ(store.ReadProjectList("example.com"), (std::vector<std::string>{"Index"}));
 }
 
 TEST_F(StoreFixture, AMissingProjectsFolderMakesTheFirstProjectWriteFail)

@@ -74,3 +74,34 @@ TEST(NameChecks, RefuseNamesThatLeaveTheDataFolder)
         EXPECT_EQ(CheckProjectName("example.com", good, appDir), "") << good;
     EXPECT_NE(CheckProjectName("example.com", "/" + std::string(230, 'p'), appDir), "");
 }
+
+// A name is kept as a bare line of a list file: it must read back as that same line, and a
+// domain's list file must not be the domain list itself.
+TEST(NameChecks, RefuseNamesThatAListWouldNotReadBack)
+{
+    const std::string appDir = "/opt/halvora";
+    for (const char* bad : {"domains", "Domains", "[::1]", "[x", ";comment", "#comment", "a=b"})
+        EXPECT_NE(CheckDomainName(bad, appDir), "") << bad;
+    EXPECT_EQ(CheckDomainName("domains.example.com", appDir), "");
+    EXPECT_EQ(CheckDomainName("my-domains", appDir), "");
+    EXPECT_NE(CheckDomainName(DomainFromUrl("http://www.domains/"), appDir), "") << "also once \"www.\" is dropped";
+    EXPECT_NE(CheckDomainName(DomainFromUrl("http://[::1]:8080/"), appDir), "");
+
+    for (const char* bad : {"[x]", ";x", "#x", "/page=1.htm"})
+        EXPECT_NE(CheckProjectName("example.com", bad, appDir), "") << bad;
+    EXPECT_EQ(CheckProjectName("example.com", "/a[1].htm", appDir), "");
+}
+
+TEST(WebAddresses, OnlyHttpAndHttpsWithAHost)
+{
+    for (const char* good :
+         {"http://example.com", "https://example.com/a/b.htm?x=1", "http://user@127.0.0.1:8080/x", "https://[::1]/"})
+        EXPECT_EQ(CheckWebAddress(good), "") << good;
+    for (const char* bad : {"notaurl", "127.0.0.1:8080/x.htm", "example.com/", "ftp://example.com/",
+                            "file:///etc/passwd", "mailto:me@example.com", "http://", "https:///path", "http:/x",
+                            "HTTP://example.com/", "javascript:alert(1)", "http://exa mple.com/"}) {
+        const std::string problem = CheckWebAddress(bad);
+        EXPECT_NE(problem.find("is not a web address"), std::string::npos) << bad;
+        EXPECT_NE(problem.find(bad), std::string::npos) << "the message names what was typed";
+    }
+}

@@ -8,9 +8,11 @@
 #include "support/manual_clock.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace halvora;
 
@@ -167,6 +169,29 @@ TEST_F(RecordFixture, WriteFailuresAreToldAndTheOtherStepsStillRun)
     EXPECT_TRUE(result.lastSubmissionWritten);
     EXPECT_EQ(LastSub("Index"), "3/31/2026");
     EXPECT_EQ(rebuilds, 1);
+}
+
+// A history that is there but cannot be read is not replaced by the template and the new line:
+// its earlier lines would be lost. The user is told and the rest of the entry's end goes on.
+TEST_F(RecordFixture, AHistoryThatCannotBeReadIsNotReplaced)
+{
+    const std::string earlier = "Date,Scheduled,Status,Report\r\n3/1/2026,No,Completed,No,\r\n";
+    dir.Write("data/domains/projects/example.com/_news_a.htm.hst", earlier);
+    ::chmod(dir.File("data/domains/projects/example.com/_news_a.htm.hst").c_str(), 0200);
+    ::chmod(dir.File("data/domains/projects/example.com/_news_a.htm.zro").c_str(), 0666);
+    test::OpenFoldersToEveryone(dir.Path());
+    const std::string outcome = test::RunUnprivileged([this] {
+        const RecordResult result = RecordSubmission(Entry(false), {}, false, Context());
+        std::string said = result.historyWritten ? "written" : "not written";
+        said += result.lastSubmissionWritten ? ", lastsub" : ", no lastsub";
+        for (const std::string& error : dialogs.errors)
+            said += "; " + error;
+        return said;
+    });
+    EXPECT_NE(outcome.find("not written, lastsub; Cannot read file"), std::string::npos) << outcome;
+    EXPECT_NE(outcome.find("_news_a.htm.hst"), std::string::npos) << outcome;
+    EXPECT_EQ(History(), earlier);
+    EXPECT_EQ(LastSub(), "3/31/2026");
 }
 
 TEST_F(RecordFixture, AnEntryWithoutAUsableProjectRecordsNothing)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace halvora;
 using test::FakeHttp;
 using test::FakeReply;
@@ -176,6 +178,64 @@ TEST_F(RunTest, ResultsAreTalliedByTheRecordsPageCount)
     EXPECT_EQ(world.Line(entry, QueueLine::Ok), "OK 11");
     EXPECT_EQ(world.Line(entry, QueueLine::Failed), "Failed: 5");
     EXPECT_EQ(Runner().Activity().Row(0).pageCount, 10);
+}
+
+TEST_F(RunTest, APageCountBelowOneTalliesOnePage)
+{
+    world.WriteProject("Index", {{"title", "T"}, {"submitnetworks", "-1"}});
+    std::vector<EngineRecord> records = Targets(2, "NETWORKS");
+    records[0][EngineColumn::ECount] = "-7";
+    records[1][EngineColumn::ECount] = "0";
+    Open(records);
+    const HtmlTree::NodeId entry = Queue();
+    Runner().startsubClick();
+    world.factory.ReplyAll();
+    EXPECT_EQ(world.Line(entry, QueueLine::Ok), "OK 2");
+}
+
+// A table whose file failed to load is not open: a run over it would "complete" every entry
+// without a request and store it as submitted today. The run does not start and says which file.
+TEST_F(RunTest, ARunOverATableThatIsNotOpenDoesNotStart)
+{
+    std::filesystem::remove(world.dir.File("data/data.czc"));
+    world.WriteCustom(Targets(1, "ENGINE", "c"));
+    world.Open();
+    EXPECT_NE(world.openError.find("data.czc"), std::string::npos);
+    const HtmlTree::NodeId entry = Queue();
+    const SubmitButtons queued = Buttons();
+    Runner().startsubClick();
+    ASSERT_EQ(world.dialogs.calls.size(), 1u);
+    EXPECT_EQ(world.dialogs.calls[0].message, "The submission cannot start: the target database \"" +
+                                                  world.dir.File("data/data.czc") + "\" is not open.");
+    EXPECT_EQ(world.dialogs.calls[0].type, DialogType::Error);
+    EXPECT_TRUE(world.ends.empty()) << "no history line, no last submission";
+    EXPECT_TRUE(world.queue->IsWaiting(entry));
+    EXPECT_EQ(Buttons(), queued);
+    EXPECT_FALSE(world.timer.IsActive());
+    EXPECT_EQ(world.factory.CreatedCount(), 0);
+}
+
+// Without the custom table only the entries that submit to it are held back.
+TEST_F(RunTest, AClosedCustomTableStopsOnlyEntriesThatUseIt)
+{
+    world.WriteMain(Targets(1, "ENGINE", "m"));
+    std::filesystem::remove(world.dir.File("data/datac.czc"));
+    world.Open();
+    world.connection->SetPorts(5);
+    Queue();
+    Runner().startsubClick();
+    EXPECT_TRUE(world.dialogs.calls.empty());
+    world.factory.ReplyAll();
+    EXPECT_EQ(world.ends.size(), 1u);
+
+    Runner().resetsubClick();
+    world.WriteProject("Index", {{"title", "T"}, {"submitengines", "-1"}, {"submitcustom", "-1"}});
+    world.clock.SetToday({2026, 4, 2});
+    Queue();
+    Runner().startsubClick();
+    ASSERT_EQ(world.dialogs.calls.size(), 1u);
+    EXPECT_NE(world.dialogs.calls[0].message.find("datac.czc"), std::string::npos);
+    EXPECT_EQ(world.ends.size(), 1u);
 }
 
 TEST_F(RunTest, ARequestOverTheTimeoutIsEndedAtTheNextCheck)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/dialogs.h"
+#include "core/errors.h"
 #include "core/secret.h"
 #include "core/settings.h"
 #include "engines/engine_database.h"
@@ -109,6 +110,8 @@ struct SubmitWorld {
     std::unique_ptr<ConnectionOptions> connection;
     std::unique_ptr<SubmissionQueue> queue;
     std::unique_ptr<SubmissionRun> run;
+    // Why a database file could not be opened; empty when both were.
+    std::string openError;
 
     // What the end of each entry was given.
     struct EntryEnd {
@@ -154,7 +157,11 @@ struct SubmitWorld {
         settings = std::make_unique<Settings>(dir.Path(), clock, dates, &box);
         store = std::make_unique<ProjectStore>(dir.Path(), dates, clock, &box);
         engines = std::make_unique<EngineDatabase>(dir.Path(), "Halvora Enterprise", "english");
-        engines->Open();
+        try {
+            engines->Open();
+        } catch (const PlatformError& error) {
+            openError = error.what();
+        }
         connection = std::make_unique<ConnectionOptions>(*settings);
         queue = std::make_unique<SubmissionQueue>(SubmissionQueue::Services{clock, dates, dialogs, *store, *engines});
         run = std::make_unique<SubmissionRun>(*queue, SubmissionRun::Services{clock, dates, dialogs, *settings, *store,

@@ -132,4 +132,22 @@ TEST_F(WorkspaceFixture, TheRankingCheckGetsTheKeywordsWhenItListens)
     EXPECT_EQ(received, (std::vector<std::string>{"a", "b"}));
 }
 
+// What the window loads at start-up, every command loads too: the report options and the proxy of
+// the long-lived clients, with their overall deadline from the settings.
+TEST_F(WorkspaceFixture, TheStartUpLoadingGivesTheClientsTheirProxyAndDeadline)
+{
+    dir.Write("zaz.ini", "[Application]\r\nupdate=1\r\ndeadline=45\r\n[Report]\r\nborder=3\r\n"
+                         "[Proxy]\r\nKeyProxy=1\r\nProxyHost=proxy.local\r\nProxyPort=3128\r\n");
+    Workspace& w = Open(true);
+    EXPECT_EQ(w.Reports().Options().border, 3);
+    const Workspace::ClientHolder client = w.NewHttpClient();
+    EXPECT_EQ(client->Request().Proxy().host, "proxy.local");
+    EXPECT_EQ(client->Request().DeadlineSeconds(), 45);
+    ASSERT_NE(w.Import(), nullptr);
+
+    dir.Write("zaz.ini", "[Application]\r\ndeadline=0\r\n");
+    Workspace& fresh = Open(true);
+    EXPECT_EQ(fresh.NewHttpClient()->Request().DeadlineSeconds(), 120);
+}
+
 } // namespace
