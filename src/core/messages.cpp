@@ -186,6 +186,8 @@ const std::vector<MessageRow>& MessageTable()
                         "url."},
         {"skippro", "One or more of your projects has already been submitted today and will be skipped."},
         {"nodbedit", "Sorry you can not edit the database while a submission is active."},
+        {"rankbadtop", "\"Check in Top\" must be a whole number of at least 10."},
+        {"rankbadurl", "Invalid URL"},
         {"[question]", "", true},
         {"deletedomain", "Are you sure you want to delete the domain and all projects?"},
         {"deletedomainall", "Are you sure you want to delete all domains and projects?"},
