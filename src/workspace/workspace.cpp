@@ -5,6 +5,7 @@
 #include "core/files.h"
 #include "engines/engine_editor.h"
 #include "intake/import.h"
+#include "ranking/ranking_check.h"
 #include "submit/submission.h"
 
 #include <stdexcept>
@@ -50,12 +51,17 @@ Workspace::Workspace(Services services)
     if (m_newHttpClient) {
         m_importClient = NewHttpClient();
         m_import = std::make_unique<SiteImport>(m_lists, *m_importClient, *m_dialogs);
+        m_rankingClient = NewHttpClient();
+        m_ranking = std::make_unique<RankingCheck>(m_appDir, m_settings, *m_rankingClient, *m_dialogs,
+                                                   std::move(services.decimalSeparator));
     }
 }
 
 Workspace::~Workspace()
 {
     m_wiring.clear();
+    m_ranking.reset();
+    m_rankingClient.reset();
     m_import.reset();
     m_importClient.reset();
     if (m_submission) {
@@ -91,6 +97,8 @@ void Workspace::LoadAtStart()
     m_appTitle = m_settings.Get(keys::kApp);
     m_reports.Load();
     m_lists.Load();
+    if (m_ranking)
+        m_ranking->ReloadEngines();
 }
 
 void Workspace::ShowHistoryOfLists(ListEvent event)
@@ -119,9 +127,17 @@ void Workspace::ClearHistory()
 
 bool Workspace::HandRankingKeywords(const std::vector<std::string>& keywords)
 {
-    if (!m_rankingKeywords)
+    if (!m_ranking)
         return false;
-    m_rankingKeywords(keywords);
+    m_ranking->SetRankKeyList(keywords);
+    return true;
+}
+
+bool Workspace::HandRankingUrl(const std::string& url)
+{
+    if (!m_ranking)
+        return false;
+    m_ranking->SetRankUrl(url);
     return true;
 }
 
