@@ -9,6 +9,7 @@
 #include "platform/curl_http_client.h"
 #include "platform/curl_multi.h"
 #include "platform/locale_dates.h"
+#include "platform/locale_numbers.h"
 #include "platform/qt_timer.h"
 #include "ui/database_page.h"
 #include "ui/edit_helpers.h"
@@ -24,6 +25,7 @@
 #include "ui/options_form.h"
 #include "ui/project_page.h"
 #include "ui/qt_dialogs.h"
+#include "ui/ranking_page.h"
 #include "ui/reports_wiring.h"
 #include "ui/skin.h"
 #include "ui/submit_page.h"
@@ -62,6 +64,7 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
     services.dates = &m_options.dates;
     services.secretKey = m_options.secretKey.get();
     services.dialogs = m_dialogs.get();
+    services.decimalSeparator = LocaleDecimalSeparator();
     m_workspace = std::make_unique<Workspace>(std::move(services));
     m_wizards = std::make_unique<IntakeWizards>(m_workspace->Lists(), *m_dialogs, m_workspace->Secrets(),
                                                 m_workspace->Import());
@@ -168,6 +171,7 @@ void AppRoot::Wire()
     WireProjects();
     m_importMonitor->Attach(m_workspace->Import());
     ui::InstallSubmitPage(form, *m_workspace);
+    ui::InstallRankingPage(form, *m_workspace);
 }
 
 // The project editor, the deletions and the hand-over between the wizards.

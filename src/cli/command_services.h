@@ -4,6 +4,7 @@
 #include "cli/terminal_dialogs.h"
 #include "core/clock.h"
 #include "platform/locale_dates.h"
+#include "platform/locale_numbers.h"
 #include "platform/user_secret_key.h"
 #include "workspace/workspace.h"
 
@@ -26,6 +27,7 @@ struct CommandServices {
         services.dates = &dates;
         services.secretKey = &key;
         services.dialogs = &dialogs;
+        services.decimalSeparator = LocaleDecimalSeparator();
         return services;
     }
 

@@ -62,6 +62,10 @@ inline constexpr std::string_view kNo = "125";
 inline constexpr std::string_view kGenerateReportYes = "126";
 inline constexpr std::string_view kYes = "127";
 
+// Ranking check.
+inline constexpr std::string_view kRankBadTop = "rankbadtop";
+inline constexpr std::string_view kRankBadUrl = "rankbadurl";
+
 // Projects and domains.
 inline constexpr std::string_view kNeedDomainForProject = "174";
 inline constexpr std::string_view kAskFirstDomain = "175";

@@ -202,6 +202,8 @@ const std::vector<MessageRow>& MessageTable()
                              "replace it."},
         {"enginefileclosed", "The submission cannot start: the target database \"%1\" is not open."},
         {"cannotopenfile", "The file \"%1\" could not be opened with the desktop's default program."},
+        {"rankbadtop", "\"Check in Top\" must be a whole number of at least 10."},
+        {"rankbadurl", "Invalid URL"},
         {"[question]", "", true},
         {"deletedomain", "Are you sure you want to delete the domain and all projects?"},
         {"deletedomainall", "Are you sure you want to delete all domains and projects?"},

@@ -81,6 +81,9 @@ inline constexpr TextKey kProxyPort{"Proxy", "ProxyPort", ""};
 inline constexpr TextKey kProxyUsername{"Proxy", "ProxyUsername", ""};
 // Stored protected: see Settings::ProxyPassword.
 inline constexpr TextKey kProxyPassword{"Proxy", "ProxyPassword", ""};
+
+// [RankingKeys]: the key of a ranking engine's results API, by engine name ("$key" in its address).
+inline constexpr std::string_view kRankingKeysSection = "RankingKeys";
 } // namespace keys
 
 // The proxy values that every HTTP client gets; all empty when the proxy is off.

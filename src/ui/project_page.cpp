@@ -200,6 +200,11 @@ void ProjectPage::BuildInformation(QWidget* area)
         if (m_window.CurrentPage() == Page::Ranking)
             m_workspace.HandRankingKeywords(RankingKeywords(keywords));
     });
+    // urllistChange: on the Ranking page the URL to look for follows the project's URL.
+    connect(m_edits[EditorField::Url], &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_window.CurrentPage() == Page::Ranking)
+            m_workspace.HandRankingUrl(ToBytes(text));
+    });
     for (EditorField field : {EditorField::Title, EditorField::Description, EditorField::Keywords})
         ShowCounter(field, {});
 }

@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "engines/engine_editor.h"
 #include "intake/import.h"
+#include "ranking/ranking_check.h"
 #include "submit/submission.h"
 
 #include <stdexcept>
@@ -52,12 +53,17 @@ Workspace::Workspace(Services services)
     if (m_newHttpClient) {
         m_importClient = NewHttpClient();
         m_import = std::make_unique<SiteImport>(m_lists, *m_importClient, *m_dialogs);
+        m_rankingClient = NewHttpClient();
+        m_ranking = std::make_unique<RankingCheck>(m_appDir, m_settings, *m_rankingClient, *m_dialogs,
+                                                   std::move(services.decimalSeparator));
     }
 }
 
 Workspace::~Workspace()
 {
     m_wiring.clear();
+    m_ranking.reset();
+    m_rankingClient.reset();
     m_import.reset();
     m_importClient.reset();
     if (m_submission) {
@@ -98,6 +104,8 @@ void Workspace::LoadAtStart()
     if (m_connection.LoadProxySettings().passwordUnopened)
         m_dialogs->Execute(MessageWith(msg::kPasswordUnopened, {m_secrets.OpenFailure()}), DialogType::Warning,
                            ButtonOk);
+    if (m_ranking)
+        m_ranking->ReloadEngines();
 }
 
 void Workspace::ShowHistoryOfLists(ListEvent event)
@@ -126,9 +134,17 @@ void Workspace::ClearHistory()
 
 bool Workspace::HandRankingKeywords(const std::vector<std::string>& keywords)
 {
-    if (!m_rankingKeywords)
+    if (!m_ranking)
         return false;
-    m_rankingKeywords(keywords);
+    m_ranking->SetRankKeyList(keywords);
+    return true;
+}
+
+bool Workspace::HandRankingUrl(const std::string& url)
+{
+    if (!m_ranking)
+        return false;
+    m_ranking->SetRankUrl(url);
     return true;
 }
 

@@ -22,6 +22,7 @@
 namespace halvora {
 
 class Dialogs;
+class RankingCheck;
 class SiteImport;
 class SubmissionService;
 
@@ -43,8 +44,11 @@ public:
         HttpClientFactory* submitFactory = nullptr;
         std::function<std::unique_ptr<Timer>()> newTimer{};
         // Makes a long-lived client (import, ranking, meta tags, updates): it follows relocations
-        // and has a transfer time-out of its own. With it the workspace has a site import.
+        // and has a transfer time-out of its own. With it the workspace has a site import and a
+        // ranking check.
         std::function<std::unique_ptr<HttpClient>()> newHttpClient{};
+        // The user's locale's decimal separator: the ranking check reads and prints numbers with it.
+        std::string decimalSeparator = ".";
     };
 
     explicit Workspace(Services services);
@@ -74,6 +78,8 @@ public:
     SubmissionService* Submission() { return m_submission.get(); }
     // The site import; null when the workspace was made without a client maker.
     SiteImport* Import() { return m_import.get(); }
+    // The ranking check; null when the workspace was made without a client maker.
+    RankingCheck* Ranking() { return m_ranking.get(); }
 
     // A new long-lived client with the proxy in effect, registered with the connection options
     // until it is destroyed; null without a client maker.
@@ -100,13 +106,10 @@ public:
     // shows the template. Throws PlatformError when a file cannot be deleted.
     void ClearHistory();
 
-    // The ranking check's keyword list, filled from the keywords while the Ranking page is active.
-    void SetRankingKeywordsReceiver(std::function<void(const std::vector<std::string>&)> receiver)
-    {
-        m_rankingKeywords = std::move(receiver);
-    }
-    // Hands the list over; false when no ranking check takes it.
+    // The project editor's hand-over while the Ranking page is active: its keywords become the
+    // ranking check's keyword list, its URL the URL to look for. False when there is no check.
     bool HandRankingKeywords(const std::vector<std::string>& keywords);
+    bool HandRankingUrl(const std::string& url);
 
 private:
     void ShowHistoryOfLists(ListEvent event);
@@ -128,11 +131,12 @@ private:
     std::unique_ptr<SubmissionService> m_submission;
     ClientHolder m_importClient;
     std::unique_ptr<SiteImport> m_import;
+    ClientHolder m_rankingClient;
+    std::unique_ptr<RankingCheck> m_ranking;
 
     std::string m_appTitle{keys::kApp.def};
     std::string m_language = "english";
     bool m_schedulerAtStart = false;
-    std::function<void(const std::vector<std::string>&)> m_rankingKeywords;
     std::vector<Subscription> m_wiring;
 };
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/ini_file.h"
 #include "core/secret.h"
+#include "ranking/ranking_check.h"
 #include "store/project_editor.h"
 #include "support/file_snapshot.h"
 #include "ui/main_window.h"
@@ -245,16 +246,16 @@ void ProjectPageTest::theRankingPageGetsTheKeywords()
 {
     test::UiFixture fixture;
     ui::TForm1& window = StartWithProjects(fixture);
-    std::vector<std::vector<std::string>> received;
-    fixture.root->GetWorkspace().SetRankingKeywordsReceiver(
-        [&received](const std::vector<std::string>& keywords) { received.push_back(keywords); });
+    RankingCheck& ranking = *fixture.root->GetWorkspace().Ranking();
     SelectProject(window, 1); // on the Projects page: not handed over
-    QVERIFY(received.empty());
+    QVERIFY(ranking.RankKeyList().empty());
+    QCOMPARE(ranking.RankUrl(), std::string("http://"));
     window.Command(QStringLiteral("Tab_Ranking"));
     SelectProject(window, 0);
+    QCOMPARE(ranking.RankUrl(), std::string("http://example.com/b.htm"));
     SelectProject(window, 1);
-    QCOMPARE(received.size(), std::size_t(2));
-    QCOMPARE(received.back(), (std::vector<std::string>{"a", "b", "c", ""}));
+    QCOMPARE(ranking.RankKeyList(), (std::vector<std::string>{"a", "b", "c", ""}));
+    QCOMPARE(ranking.RankUrl(), std::string("http://example.com/"));
 }
 
 void ProjectPageTest::aFailedWriteIsToldAndDoesNotLookSaved()

@@ -3,6 +3,7 @@
 // reaches the editor, the database commands wait for a run to end.
 #include "core/messages.h"
 #include "intake/import.h"
+#include "ranking/ranking_check.h"
 #include "submit/submission.h"
 #include "support/fake_http.h"
 #include "support/manual_clock.h"
@@ -122,14 +123,31 @@ TEST_F(WorkspaceFixture, ARecordedEntryReachesTheEditorAndARunRefusesTheDatabase
     EXPECT_EQ(w.History().Table().rows.size(), 1u) << "the grid shows the new line";
 }
 
-TEST_F(WorkspaceFixture, TheRankingCheckGetsTheKeywordsWhenItListens)
+TEST_F(WorkspaceFixture, TheRankingCheckTakesTheEditorsKeywordsAndUrl)
 {
-    Workspace& w = Open(false);
-    EXPECT_FALSE(w.HandRankingKeywords({"a"}));
-    std::vector<std::string> received;
-    w.SetRankingKeywordsReceiver([&received](const std::vector<std::string>& k) { received = k; });
+    Workspace& bare = Open(false);
+    EXPECT_EQ(bare.Ranking(), nullptr);
+    EXPECT_FALSE(bare.HandRankingKeywords({"a"}));
+    EXPECT_FALSE(bare.HandRankingUrl("http://a.test/"));
+
+    dir.Write("data/ranking.czc", "[List]\r\nOne\r\n");
+    Workspace& w = Open(true);
+    RankingCheck* ranking = w.Ranking();
+    ASSERT_NE(ranking, nullptr);
+    w.LoadAtStart();
+    ASSERT_EQ(ranking->Engines().size(), 1u) << "the engine list is loaded at start-up";
+    EXPECT_EQ(ranking->Engines()[0].name, "One");
     EXPECT_TRUE(w.HandRankingKeywords({"a", "b"}));
-    EXPECT_EQ(received, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ranking->RankKeyList(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_TRUE(w.HandRankingUrl("http://example.com/"));
+    EXPECT_EQ(ranking->RankUrl(), "http://example.com/");
+
+    // After the updater replaced the file, the list is read again.
+    ranking->CheckEngine("One");
+    dir.Write("data/ranking.czc", "[List]\r\nTwo\r\nOne\r\n");
+    ranking->ReloadEngines();
+    ASSERT_EQ(ranking->Engines().size(), 2u);
+    EXPECT_FALSE(ranking->Engines()[0].checked);
 }
 
 // What the window loads at start-up, every command loads too: the report options and the proxy of
