@@ -33,7 +33,7 @@ const std::map<std::string, Command>& Commands()
 {
     static const std::map<std::string, Command> commands = {
         {"list", halvora::cli::RunList},     {"add", halvora::cli::RunAdd},       {"engines", halvora::cli::RunEngines},
-        {"import", halvora::cli::RunImport}, {"submit", halvora::cli::RunSubmit},
+        {"import", halvora::cli::RunImport}, {"submit", halvora::cli::RunSubmit}, {"update", halvora::cli::RunUpdate},
     };
     return commands;
 }

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workspace/workspace.h"
 
+#include "core/app_paths.h"
 #include "core/dialogs.h"
+#include "core/errors.h"
 #include "core/files.h"
 #include "engines/engine_editor.h"
 #include "intake/import.h"
 #include "submit/submission.h"
+#include "update/updater.h"
 
+#include <exception>
 #include <stdexcept>
 
 namespace halvora {
@@ -50,12 +54,19 @@ Workspace::Workspace(Services services)
     if (m_newHttpClient) {
         m_importClient = NewHttpClient();
         m_import = std::make_unique<SiteImport>(m_lists, *m_importClient, *m_dialogs);
+        m_updateClient = NewHttpClient();
+        m_updater = std::make_unique<halvora::Updater>(
+            halvora::Updater::Services{m_appDir, m_settings, *m_updateClient, *m_clock, *m_dates});
+        m_updater->SetCloseDataHandler([this] { m_engines->CloseMain(); });
+        m_updater->SetReloadDataHandler([this] { ReloadData(); });
     }
 }
 
 Workspace::~Workspace()
 {
     m_wiring.clear();
+    m_updater.reset();
+    m_updateClient.reset();
     m_import.reset();
     m_importClient.reset();
     if (m_submission) {
@@ -82,6 +93,28 @@ void Workspace::OpenEngines()
     m_engines->Open();
 }
 
+void Workspace::LoadManualEngines()
+{
+    m_manualEngines = ReadManualEngines(AppPath(m_appDir, paths::kManualDatabase));
+}
+
+void Workspace::ReloadData()
+{
+    LoadManualEngines();
+    // Every list is read again even when the main table cannot be opened; its error comes last.
+    std::exception_ptr failure;
+    try {
+        m_engines->ReopenMain();
+    } catch (const PlatformError&) {
+        failure = std::current_exception();
+    }
+    if (m_rankingReloader)
+        m_rankingReloader();
+    m_dataReloaded.Emit();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void Workspace::LoadAtStart()
 {
     // Writes that a crash or a kill interrupted leave their temporary files behind.
@@ -90,6 +123,8 @@ void Workspace::LoadAtStart()
     m_language = m_settings.Get(keys::kLang);
     m_appTitle = m_settings.Get(keys::kApp);
     m_reports.Load();
+    if (m_updater)
+        m_updater->LoadDates();
     m_lists.Load();
 }
 

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/signal.h"
 #include "engines/engine_database.h"
+#include "engines/manual_engines.h"
 #include "options/connection_options.h"
 #include "reports/report_options.h"
 #include "store/project_lists.h"
@@ -24,6 +25,7 @@ namespace halvora {
 class Dialogs;
 class SiteImport;
 class SubmissionService;
+class Updater;
 
 // What the main window owned, without any window: the installation folder, the settings, the
 // store and the lists, both target databases, the connection options, and the subsystems that work
@@ -74,6 +76,11 @@ public:
     SubmissionService* Submission() { return m_submission.get(); }
     // The site import; null when the workspace was made without a client maker.
     SiteImport* Import() { return m_import.get(); }
+    // The database and software updater of the Database Updates page; null without a client maker.
+    halvora::Updater* Updater() { return m_updater.get(); }
+    // The manual engines list "\data\datam.czc" as last loaded (start-up, after a data update).
+    const ManualEngineList& ManualEngines() const { return m_manualEngines; }
+    void LoadManualEngines();
 
     // A new long-lived client with the proxy in effect, registered with the connection options
     // until it is destroyed; null without a client maker.
@@ -83,8 +90,17 @@ public:
     // Opens the main and custom tables and counts them. Throws PlatformError naming a missing file.
     void OpenEngines();
 
-    // The start-up loading: the [Application] values and report options, then the domain list in
-    // sorted order with the first domain selected and its projects loaded.
+    // After a database update replaced the data files: the manual engines list, the main table and
+    // its counts, and the ranking engine list are read again; then DataReloaded() tells the views.
+    void ReloadData();
+    Signal<>& DataReloaded() { return m_dataReloaded; }
+    // The ranking subsystem's reload of its engine list (section "List" of "\data\ranking.czc"),
+    // run by ReloadData(); none until the ranking check is wired.
+    void SetRankingReloader(std::function<void()> reloader) { m_rankingReloader = std::move(reloader); }
+
+    // The start-up loading: the [Application] values and report options, the dates of the last
+    // updates, then the domain list in sorted order with the first domain selected and its projects
+    // loaded.
     void LoadAtStart();
     // Values read once at start-up.
     const std::string& AppTitle() const { return m_appTitle; }
@@ -127,6 +143,11 @@ private:
     std::unique_ptr<SubmissionService> m_submission;
     ClientHolder m_importClient;
     std::unique_ptr<SiteImport> m_import;
+    ClientHolder m_updateClient;
+    std::unique_ptr<halvora::Updater> m_updater;
+    ManualEngineList m_manualEngines;
+    std::function<void()> m_rankingReloader;
+    Signal<> m_dataReloaded;
 
     std::string m_appTitle{keys::kApp.def};
     std::string m_language = "english";

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the workspace connects: the history grid follows the editor's project, a recorded entry
 // reaches the editor, the database commands wait for a run to end.
+#include "core/errors.h"
 #include "core/messages.h"
 #include "intake/import.h"
 #include "submit/submission.h"
@@ -11,6 +12,8 @@
 #include "workspace/workspace.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace halvora;
 
@@ -81,6 +84,7 @@ TEST_F(WorkspaceFixture, WithoutClientsThereIsNoSubmissionAndNoImport)
     Workspace& w = Open(false);
     EXPECT_EQ(w.Submission(), nullptr);
     EXPECT_EQ(w.Import(), nullptr);
+    EXPECT_EQ(w.Updater(), nullptr);
     EXPECT_FALSE(w.SubmissionActive());
     EXPECT_FALSE(w.RefuseDatabaseEdit());
 }
@@ -130,6 +134,38 @@ TEST_F(WorkspaceFixture, TheRankingCheckGetsTheKeywordsWhenItListens)
     w.SetRankingKeywordsReceiver([&received](const std::vector<std::string>& k) { received = k; });
     EXPECT_TRUE(w.HandRankingKeywords({"a", "b"}));
     EXPECT_EQ(received, (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(WorkspaceFixture, ADataUpdateReopensTheMainTableAndReloadsTheLists)
+{
+    Workspace& w = Open(true);
+    ASSERT_NE(w.Updater(), nullptr);
+    EXPECT_EQ(w.ManualEngines().LineCount(), 0u);
+    EXPECT_EQ(w.Engines().Counts(EngineTableKind::Main).engines, 1);
+
+    int rankingReloads = 0;
+    int reloaded = 0;
+    w.SetRankingReloader([&] { ++rankingReloads; });
+    const Subscription watch = w.DataReloaded().Connect([&] {
+        ++reloaded;
+        EXPECT_EQ(rankingReloads, reloaded) << "the ranking list is read before the views are told";
+    });
+    // What the updater does around unpacking a database cabinet.
+    w.Engines().CloseMain();
+    dir.Write("data/data.czc", "1,A,ENGINE\r\n2,B,ENGINE\r\n3,C,FFA\r\n");
+    dir.Write("data/datam.czc", "Name,Url,Notes\r\nM,http://m.test/,\r\n");
+    w.ReloadData();
+    EXPECT_EQ(w.Engines().Counts(EngineTableKind::Main).engines, 2);
+    EXPECT_EQ(w.Engines().Counts(EngineTableKind::Main).ffa, 1);
+    EXPECT_EQ(w.ManualEngines().LineCount(), 2u);
+    EXPECT_EQ(reloaded, 1);
+
+    // A main database that is gone: the lists are still read and the views told, then the error.
+    w.Engines().CloseMain();
+    std::remove(dir.File("data/data.czc").c_str());
+    EXPECT_THROW(w.ReloadData(), PlatformError);
+    EXPECT_EQ(rankingReloads, 2);
+    EXPECT_EQ(reloaded, 2);
 }
 
 } // namespace
