@@ -266,7 +266,9 @@ void WriteCabinetFiles(const std::string& folder, const std::vector<CabinetFile>
             if (!CreateFolder(parent))
                 throw PlatformError("Cannot create the folder \"" + parent + "\"");
         }
-        const std::string path = folder + "/" + relative;
+        std::string path = folder;
+        path += '/';
+        path += relative;
         const bool existed = FileExists(path);
         WriteFileAtomic(path, file.bytes);
         if (!existed && file.executable)

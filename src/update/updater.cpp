@@ -145,7 +145,7 @@ void Updater::AddGreen(Status line, std::string_view text)
 
 std::string Updater::Base(bool files) const
 {
-    const std::string check = TrimBlanks(m_settings.Get(keys::kUpdateCheck));
+    std::string check = TrimBlanks(m_settings.Get(keys::kUpdateCheck));
     if (!files)
         return check;
     const std::string cabinets = TrimBlanks(m_settings.Get(keys::kUpdateFiles));
@@ -382,10 +382,18 @@ void Updater::DatabaseSignatureDone(int status, const std::string& body)
     }
     if (!InstallDatabase(cabinet))
         return;
-    WriteComponentVersions(infoText);
-    if (VersionOf(m_settings.Get(keys::kSoftware)) < *ReadIntegerValue(infoText, "software")) {
-        m_settings.Set(keys::kSoftware, std::to_string(*ReadIntegerValue(infoText, "software")));
-        m_softwareDue = true;
+    try {
+        WriteComponentVersions(infoText);
+        const std::int64_t software = *ReadIntegerValue(infoText, "software");
+        if (VersionOf(m_settings.Get(keys::kSoftware)) < software) {
+            m_settings.Set(keys::kSoftware, std::to_string(software));
+            m_softwareDue = true;
+        }
+    } catch (const std::exception&) {
+        // The new files are in place: they are read whatever else failed.
+        if (m_reloadData)
+            m_reloadData();
+        throw;
     }
     if (m_reloadData)
         m_reloadData();

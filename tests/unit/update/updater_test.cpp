@@ -312,6 +312,25 @@ TEST_F(UpdaterFixture, ARefusedDatabaseCabinetChangesNothing)
     }
 }
 
+TEST_F(UpdaterFixture, AFileThatCannotBeWrittenEndsTheUpdateWithTheDataReadAgain)
+{
+    // "data/data.czc" is a file, so nothing can be unpacked below it.
+    WriteSettings("update=5\r\nsoftware=3\r\n");
+    Check("update=6\r\nsoftware=3\r\n");
+    Publish(kDataCab,
+            test::MakeCabinet({{"update-info.txt", "db=1\r\nmandb=1\r\ncats=1\r\nrank=1\r\nsoftware=3\r\nupdate=6\r\n"},
+                               {"data/data.czc/inner.txt", "x"}}));
+    Run();
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 5u);
+    const std::string expected =
+        "    <font color=\"#FF0000\">The update could not be installed: Cannot create the folder";
+    EXPECT_EQ(lines.at(3).substr(0, expected.size()), expected) << lines.at(3);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"close", "reload"}));
+    EXPECT_EQ(Value(keys::kUpdate), "5");
+    EXPECT_EQ(updater.ErrorLineCount(), 1);
+}
+
 TEST_F(UpdaterFixture, ARefusedSoftwareCabinetIsNotSavedAndOfferedAgain)
 {
     WriteSettings("update=5\r\nsoftware=3\r\n");
