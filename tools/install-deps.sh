@@ -10,7 +10,7 @@ packages=(
   libcurl4-openssl-dev libssl-dev libsodium-dev libmspack-dev gcab
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
-  curl wget python3 time
+  curl wget python3 time openssl
 )
 
 missing=()

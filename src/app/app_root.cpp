@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/app_root.h"
 
+#include "app/restart_program.h"
+
 #include "core/app_paths.h"
 #include "core/errors.h"
 #include "core/messages.h"
@@ -30,6 +32,8 @@
 #include "ui/skin.h"
 #include "ui/submit_page.h"
 #include "ui/text_codec.h"
+#include "ui/update_page.h"
+#include "update/software_install.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
@@ -124,7 +128,8 @@ void AppRoot::AddCreateSteps()
         grid->setObjectName(QStringLiteral("ManualEngines"));
         area->layout()->addItem(row);
         area->layout()->addWidget(grid);
-        grid->Load(ReadManualEngines(AppPath(workspace.AppDir(), paths::kManualDatabase)));
+        workspace.LoadManualEngines();
+        grid->Load(workspace.ManualEngines());
         led->display(grid->LineCount());
     });
     // Both target databases, then the two database panels over them: each panel is built, also
@@ -149,6 +154,17 @@ void AppRoot::Wire()
 {
     ui::TForm1& form = *m_form1;
     const QString skin = ui::FromBytes(AppPath(m_workspace->AppDir(), "\\skin.skn"));
+    // A pending software update goes to the restart program; the close request that follows goes
+    // through the window's close rule, and the remaining steps still run.
+    form.AddShowStep([this, &form] {
+        if (!SoftwareUpdatePending(m_workspace->AppDir()))
+            return;
+        if (m_options.startRestartProgram)
+            m_options.startRestartProgram(m_options.appDir);
+        else
+            StartRestartProgram(m_options.appDir);
+        QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+    });
     form.AddShowStep([this] { m_workspace->Connection().LoadProxySettings(); });
     form.AddShowStep([skin] { ui::ApplySkin(ui::LoadSkin(skin)); });
     m_optionsForm->SetErrorHandler([this](const QString& message) { m_dialogs->ShowError(ui::ToBytes(message)); });
@@ -172,6 +188,24 @@ void AppRoot::Wire()
     m_importMonitor->Attach(m_workspace->Import());
     ui::InstallSubmitPage(form, *m_workspace);
     ui::InstallRankingPage(form, *m_workspace);
+    WireUpdates();
+}
+
+// The Database Updates panel, the views that follow a data update, and the hand-over of a pending
+// software update to the restart program when the window is shown.
+void AppRoot::WireUpdates()
+{
+    ui::TForm1& form = *m_form1;
+    ui::InstallUpdatePage(form, *m_workspace);
+    m_dataReloaded = m_workspace->DataReloaded().Connect([&form, this] {
+        if (auto* grid = form.findChild<ManualEnginesView*>(QStringLiteral("ManualEngines"))) {
+            grid->Load(m_workspace->ManualEngines());
+            if (auto* led = form.findChild<QLCDNumber*>(QStringLiteral("ManLED")))
+                led->display(grid->LineCount());
+        }
+        for (DatabasePage* page : form.findChildren<DatabasePage*>())
+            page->Refresh();
+    });
 }
 
 // The project editor, the deletions and the hand-over between the wizards.

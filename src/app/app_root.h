@@ -4,8 +4,10 @@
 #include "core/clock.h"
 #include "core/date_texts.h"
 #include "core/secret.h"
+#include "core/signal.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace halvora {
@@ -38,6 +40,8 @@ public:
         DateTexts dates;
         std::unique_ptr<SecretKey> secretKey;
         const Clock* clock = nullptr; // the system clock when null
+        // Hands a pending software update to the restart program (StartRestartProgram when empty).
+        std::function<void(const QString& appDir)> startRestartProgram;
     };
 
     explicit AppRoot(Options options);
@@ -63,6 +67,7 @@ private:
     void AddCreateSteps();
     void Wire();
     void WireProjects();
+    void WireUpdates();
 
     Options m_options;
     SystemClock m_systemClock;
@@ -79,6 +84,7 @@ private:
     std::unique_ptr<TOptionsForm> m_optionsForm;
     std::unique_ptr<ui::THelpForm> m_help;
     ui::ProjectPage* m_projectPage = nullptr; // owned by the main window
+    Subscription m_dataReloaded;
 };
 
 } // namespace halvora::app

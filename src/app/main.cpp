@@ -2,6 +2,7 @@
 // duzuzidur: the Halvora Enterprise desktop program.
 #include "app/app_root.h"
 #include "app/application.h"
+#include "app/restart_program.h"
 #include "app/single_instance.h"
 #include "core/product.h"
 #include "platform/user_secret_key.h"
@@ -12,9 +13,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
+    // The restart program is this executable started with a hidden argument.
+    if (argc >= 2 && std::strcmp(argv[1], halvora::app::kRestartArgument) == 0)
+        return halvora::app::RunRestartProgram(argc, argv);
+
     halvora::app::Application application(argc, argv);
     QApplication::setApplicationName(halvora::ui::FromBytes(halvora::kProductName));
     QApplication::setOrganizationName(halvora::ui::FromBytes(halvora::kVendorName));

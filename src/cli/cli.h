@@ -23,6 +23,7 @@ int RunImport(Context& context);
 int RunSubmit(Context& context);
 int RunEval(Context& context);
 int RunRank(Context& context);
+int RunUpdate(Context& context);
 
 // Takes the value of `--name VALUE` out of args; false when absent. Throws std::invalid_argument
 // when the option has no value.

@@ -65,6 +65,47 @@ inline constexpr std::string_view kYes = "127";
 // Ranking check.
 inline constexpr std::string_view kRankBadTop = "rankbadtop";
 inline constexpr std::string_view kRankBadUrl = "rankbadurl";
+// Database and software updates.
+inline constexpr std::string_view kUpdateChecking = "140";
+inline constexpr std::string_view kUpdateDownloadingDatabases = "141";
+inline constexpr std::string_view kUpdateDownloadingSoftware = "142";
+inline constexpr std::string_view kUpdateStatus = "143";
+inline constexpr std::string_view kUpdateErrorCode = "144";
+inline constexpr std::string_view kUpdateRestartNote = "145";
+inline constexpr std::string_view kUpdateCompleted = "146";
+inline constexpr std::string_view kUpdateConnecting = "147";
+inline constexpr std::string_view kRankingDatabaseUpdated = "148";
+inline constexpr std::string_view kCategoriesUpdated = "149";
+inline constexpr std::string_view kManualDatabaseUpdated = "150";
+inline constexpr std::string_view kMainDatabaseUpdated = "151";
+inline constexpr std::string_view kSoftwareCurrent = "154";
+inline constexpr std::string_view kSoftwareAvailable = "155";
+inline constexpr std::string_view kDatabasesCurrent = "156";
+inline constexpr std::string_view kDatabasesAvailable = "157";
+inline constexpr std::string_view kUpdateCheckCompleted = "158";
+inline constexpr std::string_view kUpdateRoot = "159";
+inline constexpr std::string_view kUpdateStartConnecting = "160";
+inline constexpr std::string_view kSoftwareDatabasesLine = "161";
+inline constexpr std::string_view kSoftwareUpdatesLine = "162";
+// Texts of our own: the update server, signatures and cabinets, the restart program.
+inline constexpr std::string_view kUpdateNoServer = "updatenoserver";
+inline constexpr std::string_view kUpdateNoKey = "updatenokey";
+inline constexpr std::string_view kUpdateNoSignature = "updatenosignature";
+inline constexpr std::string_view kUpdateBadSignature = "updatebadsignature";
+inline constexpr std::string_view kUpdateWrongSignature = "updatewrongsignature";
+inline constexpr std::string_view kUpdateNotACabinet = "updatenotacabinet";
+inline constexpr std::string_view kUpdateDamagedCabinet = "updatedamagedcabinet";
+inline constexpr std::string_view kUpdateCabinetTooLarge = "updatecabinettoolarge";
+inline constexpr std::string_view kUpdateUnsafeName = "updateunsafename";
+inline constexpr std::string_view kUpdateBadValue = "updatebadvalue";
+inline constexpr std::string_view kUpdateNotInstalled = "updatenotinstalled";
+inline constexpr std::string_view kDatabasesUpdatesItem = "updatebardbitem";
+inline constexpr std::string_view kSoftwareUpdatesItem = "updatebarsoftitem";
+inline constexpr std::string_view kUpdateStatusGroup = "updatestatuscaption";
+inline constexpr std::string_view kUpdateButton = "dbupdate";
+inline constexpr std::string_view kRestartCaption = "restartcaption";
+inline constexpr std::string_view kRestartInstalled = "restartinstalled";
+inline constexpr std::string_view kRestartNotInstalled = "restartnotinstalled";
 
 // Projects and domains.
 inline constexpr std::string_view kNeedDomainForProject = "174";

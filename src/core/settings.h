@@ -34,7 +34,8 @@ struct HexKey {
 namespace keys {
 // [Application]
 inline constexpr TextKey kApp{"Application", "app", kProductName};
-inline constexpr TextKey kAppName{"Application", "appname", "duzuzidur.exe"};
+// The program that the restart program starts after a software update (on Linux without ".exe").
+inline constexpr TextKey kAppName{"Application", "appname", "duzuzidur"};
 inline constexpr TextKey kLang{"Application", "lang", "english"};
 inline constexpr BoolKey kSchedule{"Application", "schedule", false};
 inline constexpr IntKey kPorts{"Application", "ports", 5};
@@ -47,6 +48,11 @@ inline constexpr TextKey kManDb{"Application", "mandb", "0"};
 inline constexpr TextKey kCats{"Application", "cats", "0"};
 inline constexpr TextKey kRank{"Application", "rank", "0"};
 inline constexpr TextKey kSoftware{"Application", "software", "0"};
+// The update server: the base address of the update check, the base address of the cabinets (the
+// check's when empty) and the public key that signs the cabinets (base64 of 32 Ed25519 bytes).
+inline constexpr TextKey kUpdateCheck{"Application", "updatecheck", ""};
+inline constexpr TextKey kUpdateFiles{"Application", "updatefiles", ""};
+inline constexpr TextKey kUpdateKey{"Application", "updatekey", ""};
 // `dbup` and `softup` have defaults that depend on the day: see Settings::DbUpText/SoftUpText.
 inline constexpr std::string_view kDbUp = "dbup";
 inline constexpr std::string_view kSoftUp = "softup";

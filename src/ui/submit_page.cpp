@@ -343,7 +343,6 @@ SubmitPage* InstallSubmitPage(TForm1& form, Workspace& workspace)
     QWidget* area = form.PanelArea(Page::Submit, 0);
     auto* page = new SubmitPage(*submission, workspace.Lists(), area);
     area->layout()->addWidget(page);
-    submission->Run().SetDatabaseUpdateHandler([&form] { form.Command(QStringLiteral("DatabaseUpdater1")); });
     return page;
 }
 

@@ -67,8 +67,8 @@ private:
 };
 
 // Puts the "Auto Submission" panel into the main window (panel 1 of the Submit page) over the
-// workspace's submission subsystem; the start gate's "Yes" opens "Database Updates". Returns the
-// page (null when the workspace has no submission subsystem).
+// workspace's submission subsystem (the start gate's "Yes" is wired by InstallUpdatePage). Returns
+// the page (null when the workspace has no submission subsystem).
 SubmitPage* InstallSubmitPage(TForm1& form, Workspace& workspace);
 
 } // namespace halvora::ui

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "workspace/workspace.h"
 
+#include "core/app_paths.h"
 #include "core/dialogs.h"
+#include "core/errors.h"
 #include "core/files.h"
 #include "core/message_keys.h"
 #include "core/messages.h"
@@ -9,7 +11,9 @@
 #include "intake/import.h"
 #include "ranking/ranking_check.h"
 #include "submit/submission.h"
+#include "update/updater.h"
 
+#include <exception>
 #include <stdexcept>
 
 namespace halvora {
@@ -56,6 +60,11 @@ Workspace::Workspace(Services services)
         m_rankingClient = NewHttpClient();
         m_ranking = std::make_unique<RankingCheck>(m_appDir, m_settings, *m_rankingClient, *m_dialogs,
                                                    std::move(services.decimalSeparator));
+        m_updateClient = NewHttpClient();
+        m_updater = std::make_unique<halvora::Updater>(
+            halvora::Updater::Services{m_appDir, m_settings, *m_updateClient, *m_clock, *m_dates});
+        m_updater->SetCloseDataHandler([this] { m_engines->CloseMain(); });
+        m_updater->SetReloadDataHandler([this] { ReloadData(); });
     }
 }
 
@@ -64,6 +73,8 @@ Workspace::~Workspace()
     m_wiring.clear();
     m_ranking.reset();
     m_rankingClient.reset();
+    m_updater.reset();
+    m_updateClient.reset();
     m_import.reset();
     m_importClient.reset();
     if (m_submission) {
@@ -91,6 +102,28 @@ void Workspace::OpenEngines()
     m_engines->Open();
 }
 
+void Workspace::LoadManualEngines()
+{
+    m_manualEngines = ReadManualEngines(AppPath(m_appDir, paths::kManualDatabase));
+}
+
+void Workspace::ReloadData()
+{
+    LoadManualEngines();
+    // Every list is read again even when the main table cannot be opened; its error comes last.
+    std::exception_ptr failure;
+    try {
+        m_engines->ReopenMain();
+    } catch (const PlatformError&) {
+        failure = std::current_exception();
+    }
+    if (m_ranking)
+        m_ranking->ReloadEngines();
+    m_dataReloaded.Emit();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 void Workspace::LoadAtStart()
 {
     // Writes that a crash or a kill interrupted leave their temporary files behind.
@@ -99,6 +132,8 @@ void Workspace::LoadAtStart()
     m_language = m_settings.Get(keys::kLang);
     m_appTitle = m_settings.Get(keys::kApp);
     m_reports.Load();
+    if (m_updater)
+        m_updater->LoadDates();
     m_lists.Load();
     // The proxy of every client, as the window has it when it is shown; the command line too.
     if (m_connection.LoadProxySettings().passwordUnopened)

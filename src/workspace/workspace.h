@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/signal.h"
 #include "engines/engine_database.h"
+#include "engines/manual_engines.h"
 #include "options/connection_options.h"
 #include "reports/report_options.h"
 #include "store/project_lists.h"
@@ -25,6 +26,7 @@ class Dialogs;
 class RankingCheck;
 class SiteImport;
 class SubmissionService;
+class Updater;
 
 // What the main window owned, without any window: the installation folder, the settings, the
 // store and the lists, both target databases, the connection options, and the subsystems that work
@@ -80,6 +82,11 @@ public:
     SiteImport* Import() { return m_import.get(); }
     // The ranking check; null when the workspace was made without a client maker.
     RankingCheck* Ranking() { return m_ranking.get(); }
+    // The database and software updater of the Database Updates page; null without a client maker.
+    halvora::Updater* Updater() { return m_updater.get(); }
+    // The manual engines list "\data\datam.czc" as last loaded (start-up, after a data update).
+    const ManualEngineList& ManualEngines() const { return m_manualEngines; }
+    void LoadManualEngines();
 
     // A new long-lived client with the proxy in effect, registered with the connection options
     // until it is destroyed; null without a client maker.
@@ -89,9 +96,13 @@ public:
     // Opens the main and custom tables and counts them. Throws PlatformError naming a missing file.
     void OpenEngines();
 
-    // The start-up loading: the [Application] values and report options, then the domain list in
-    // sorted order with the first domain selected and its projects loaded, then the proxy of
-    // every client. Every command of the command line loads the same.
+    // After a database update replaced the data files: the manual engines list, the main table and
+    // its counts, and the ranking engine list are read again; then DataReloaded() tells the views.
+    void ReloadData();
+    Signal<>& DataReloaded() { return m_dataReloaded; }
+    // The start-up loading: the [Application] values and report options, the dates of the last
+    // updates, then the domain list in sorted order with the first domain selected and its projects
+    // loaded, then the proxy of every client. Every command of the command line loads the same.
     void LoadAtStart();
     // Values read once at start-up.
     const std::string& AppTitle() const { return m_appTitle; }
@@ -133,6 +144,10 @@ private:
     std::unique_ptr<SiteImport> m_import;
     ClientHolder m_rankingClient;
     std::unique_ptr<RankingCheck> m_ranking;
+    ClientHolder m_updateClient;
+    std::unique_ptr<halvora::Updater> m_updater;
+    ManualEngineList m_manualEngines;
+    Signal<> m_dataReloaded;
 
     std::string m_appTitle{keys::kApp.def};
     std::string m_language = "english";

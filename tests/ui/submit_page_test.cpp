@@ -12,6 +12,7 @@
 #include "ui/message_dialog.h"
 #include "ui/submit_page.h"
 #include "ui_fixture.h"
+#include "update/updater.h"
 #include "workspace/workspace.h"
 
 #include <QLCDNumber>
@@ -269,6 +270,11 @@ void SubmitPageTest::startAsksForTheUpdateAndOpensDatabaseUpdates()
              QStringLiteral("Your database needs to be updated. Do you want to update now?"));
     QCOMPARE(root.MainWindow().CurrentPage(), Page::Database);
     QCOMPARE(root.MainWindow().PanelStack(Page::Database)->currentIndex(), 2);
+    // The update has started: without an update server it says so on its first line.
+    const HtmlTree& status = root.GetWorkspace().Updater()->UpdateView();
+    QCOMPARE(status.Roots().size(), std::size_t(1));
+    QVERIFY(status.Text(status.Children(status.Children(status.Roots()[0])[0])[0]).find("No update server is set") !=
+            std::string::npos);
     QVERIFY(!root.GetWorkspace().SubmissionActive());
     QVERIFY(root.GetWorkspace().Submission()->Queue().Buttons().start);
 }

@@ -38,6 +38,7 @@ app::AppRoot& UiFixture::Start()
     options.dates = DateTexts("M/d/yyyy", "h:mm:ss AP");
     options.secretKey = std::make_unique<FixedSecretKey>();
     options.clock = &clock;
+    options.startRestartProgram = [this](const QString& appDir) { restartStarts.append(appDir); };
     root = std::make_unique<app::AppRoot>(std::move(options));
     root->Start();
     return *root;

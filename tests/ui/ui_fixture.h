@@ -6,6 +6,7 @@
 #include "support/temp_dir.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace halvora::test {
@@ -21,6 +22,9 @@ public:
     TempDir dir;
     ManualClock clock;
     std::unique_ptr<app::AppRoot> root;
+    // The folders for which the program handed a pending software update to the restart program
+    // (tests start no restart program).
+    QStringList restartStarts;
 
     // Creates the AppRoot and starts the program (windows created, main window shown).
     app::AppRoot& Start();

@@ -24,7 +24,7 @@ struct SettingsFixture : ::testing::Test {
 TEST_F(SettingsFixture, NoFileGivesEveryDefault)
 {
     EXPECT_EQ(settings.Get(keys::kApp), "Halvora Enterprise");
-    EXPECT_EQ(settings.Get(keys::kAppName), "duzuzidur.exe");
+    EXPECT_EQ(settings.Get(keys::kAppName), "duzuzidur");
     EXPECT_EQ(settings.Get(keys::kLang), "english");
     EXPECT_FALSE(settings.Get(keys::kSchedule));
     EXPECT_EQ(settings.Get(keys::kPorts), 5);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the workspace connects: the history grid follows the editor's project, a recorded entry
 // reaches the editor, the database commands wait for a run to end.
+#include "core/errors.h"
 #include "core/messages.h"
 #include "intake/import.h"
 #include "ranking/ranking_check.h"
@@ -12,6 +13,8 @@
 #include "workspace/workspace.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace halvora;
 
@@ -82,6 +85,7 @@ TEST_F(WorkspaceFixture, WithoutClientsThereIsNoSubmissionAndNoImport)
     Workspace& w = Open(false);
     EXPECT_EQ(w.Submission(), nullptr);
     EXPECT_EQ(w.Import(), nullptr);
+    EXPECT_EQ(w.Updater(), nullptr);
     EXPECT_FALSE(w.SubmissionActive());
     EXPECT_FALSE(w.RefuseDatabaseEdit());
 }
@@ -166,6 +170,39 @@ TEST_F(WorkspaceFixture, TheStartUpLoadingGivesTheClientsTheirProxyAndDeadline)
     dir.Write("zaz.ini", "[Application]\r\ndeadline=0\r\n");
     Workspace& fresh = Open(true);
     EXPECT_EQ(fresh.NewHttpClient()->Request().DeadlineSeconds(), 120);
+}
+
+TEST_F(WorkspaceFixture, ADataUpdateReopensTheMainTableAndReloadsTheLists)
+{
+    Workspace& w = Open(true);
+    ASSERT_NE(w.Updater(), nullptr);
+    EXPECT_EQ(w.ManualEngines().LineCount(), 0u);
+    EXPECT_EQ(w.Engines().Counts(EngineTableKind::Main).engines, 1);
+
+    ASSERT_NE(w.Ranking(), nullptr);
+    EXPECT_TRUE(w.Ranking()->Engines().empty());
+    int reloaded = 0;
+    const Subscription watch = w.DataReloaded().Connect([&] {
+        ++reloaded;
+        EXPECT_EQ(w.Ranking()->Engines().size(), 1u) << "the ranking list is read before the views are told";
+    });
+    // What the updater does around unpacking a database cabinet.
+    w.Engines().CloseMain();
+    dir.Write("data/ranking.czc", "[List]\r\nAlpha\r\n\r\n[Alpha]\r\nurl=http://alpha.test/?q=$keyword\r\n");
+    dir.Write("data/data.czc", "1,A,ENGINE\r\n2,B,ENGINE\r\n3,C,FFA\r\n");
+    dir.Write("data/datam.czc", "Name,Url,Notes\r\nM,http://m.test/,\r\n");
+    w.ReloadData();
+    EXPECT_EQ(w.Engines().Counts(EngineTableKind::Main).engines, 2);
+    EXPECT_EQ(w.Engines().Counts(EngineTableKind::Main).ffa, 1);
+    EXPECT_EQ(w.ManualEngines().LineCount(), 2u);
+    EXPECT_EQ(reloaded, 1);
+
+    // A main database that is gone: the lists are still read and the views told, then the error.
+    w.Engines().CloseMain();
+    std::remove(dir.File("data/data.czc").c_str());
+    EXPECT_THROW(w.ReloadData(), PlatformError);
+    EXPECT_EQ(w.Ranking()->Engines().size(), 1u);
+    EXPECT_EQ(reloaded, 2);
 }
 
 } // namespace

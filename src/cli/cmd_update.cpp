@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/cli.h"
+#include "cli/command_services.h"
+#include "platform/curl_http_client.h"
+#include "platform/curl_multi.h"
+#include "update/updater.h"
+#include "workspace/workspace.h"
+
+#include <QEventLoop>
+
+#include <ostream>
+#include <string>
+
+namespace halvora::cli {
+
+namespace {
+
+// One node per line, its children below it indented by two more blanks.
+void PrintNode(std::ostream& out, const HtmlTree& tree, HtmlTree::NodeId node, int depth)
+{
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << tree.Text(node) << "\n";
+    for (const HtmlTree::NodeId child : tree.Children(node))
+        PrintNode(out, tree, child, depth + 1);
+}
+
+} // namespace
+
+// Runs the update as "Update" on the Database Updates page does, on the same files, and prints
+// the status tree. Exit status 0 when no failure line was added.
+int RunUpdate(Context& context)
+{
+    if (!context.args.empty()) {
+        context.err << "usage: duzuzidur-cli [--appdir DIR] update\n";
+        return 2;
+    }
+    EventLoopApplication application;
+    CommandServices shared(context.err);
+    CurlMulti multi;
+    Workspace::Services services = shared.For(context.appDir);
+    services.newHttpClient = [&multi]() -> std::unique_ptr<HttpClient> {
+        return std::make_unique<CurlHttpClient>(multi);
+    };
+    Workspace workspace(std::move(services));
+    // The tables are not opened first: an update may bring a missing data file.
+    workspace.Connection().LoadProxySettings();
+
+    Updater& updater = *workspace.Updater();
+    QEventLoop loop;
+    bool ended = false;
+    const Subscription watch = updater.Ended().Connect([&] {
+        ended = true;
+        loop.quit();
+    });
+    updater.dbupdateClick();
+    if (!ended)
+        loop.exec();
+    workspace.Engines().Close();
+
+    const HtmlTree& tree = updater.UpdateView();
+    for (const HtmlTree::NodeId root : tree.Roots())
+        PrintNode(context.out, tree, root, 0);
+    return updater.ErrorLineCount() == 0 ? 0 : 1;
+}
+
+} // namespace halvora::cli
