@@ -57,7 +57,8 @@ int RunRank(Context& context)
     workspace.LoadAtStart(); // the proxy and the engine list, as the window loads them
     for (const std::string& name : engines) {
         if (!ranking.CheckEngine(name)) {
-            context.err << "duzuzidur-cli: the engine '" << TerminalText(name) << "' is not listed in data/ranking.czc\n";
+            context.err << "duzuzidur-cli: the engine '" << TerminalText(name)
+                        << "' is not listed in data/ranking.czc\n";
             return 2;
         }
     }
