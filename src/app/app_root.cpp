@@ -11,6 +11,7 @@
 #include "platform/locale_dates.h"
 #include "platform/qt_timer.h"
 #include "ui/database_page.h"
+#include "ui/doorway_page.h"
 #include "ui/edit_helpers.h"
 #include "ui/help_form.h"
 #include "ui/import_monitor.h"
@@ -18,6 +19,7 @@
 #include "ui/main_window.h"
 #include "ui/manual_engines_view.h"
 #include "ui/message_dialog.h"
+#include "ui/metatags_page.h"
 #include "ui/new_domain_wizard.h"
 #include "ui/new_project_wizard.h"
 #include "ui/options_form.h"
@@ -157,6 +159,8 @@ void AppRoot::Wire()
     WireProjects();
     m_importMonitor->Attach(m_workspace->Import());
     ui::InstallSubmitPage(form, *m_workspace);
+    ui::InstallMetaTagPages(form, *m_workspace);
+    ui::InstallDoorwayPages(form, *m_workspace);
 }
 
 // The project editor, the deletions and the hand-over between the wizards.

@@ -3,8 +3,11 @@
 
 #include "core/dialogs.h"
 #include "core/files.h"
+#include "doorway/doorway_builder.h"
 #include "engines/engine_editor.h"
 #include "intake/import.h"
+#include "metatags/meta_tag_creator.h"
+#include "metatags/meta_tag_editor.h"
 #include "submit/submission.h"
 
 #include <stdexcept>
@@ -51,11 +54,22 @@ Workspace::Workspace(Services services)
         m_importClient = NewHttpClient();
         m_import = std::make_unique<SiteImport>(m_lists, *m_importClient, *m_dialogs);
     }
+
+    // The meta tag panels and the doorway builder work on the selected project.
+    m_metaTags = std::make_unique<MetaTagCreator>(m_lists, m_appDir);
+    m_metaClient = NewHttpClient();
+    m_metaEditor = std::make_unique<MetaTagEditor>(*m_metaTags, *m_dialogs, m_metaClient.get());
+    m_doorway = std::make_unique<DoorwayBuilder>(m_settings, m_lists, *m_metaTags, *m_dialogs, m_appDir);
+    m_wiring.push_back(m_lists.Events().Connect([this](ListEvent event) { FollowProjectWithMetaTags(event); }));
 }
 
 Workspace::~Workspace()
 {
     m_wiring.clear();
+    m_doorway.reset();
+    m_metaEditor.reset();
+    m_metaClient.reset();
+    m_metaTags.reset();
     m_import.reset();
     m_importClient.reset();
     if (m_submission) {
@@ -90,7 +104,9 @@ void Workspace::LoadAtStart()
     m_language = m_settings.Get(keys::kLang);
     m_appTitle = m_settings.Get(keys::kApp);
     m_reports.Load();
+    m_metaTags->LoadMetaTagList();
     m_lists.Load();
+    m_doorway->LoadAtStart();
 }
 
 void Workspace::ShowHistoryOfLists(ListEvent event)
@@ -99,6 +115,14 @@ void Workspace::ShowHistoryOfLists(ListEvent event)
         m_history.Show(m_lists.CurrentDomain(), m_lists.CurrentProjectFile());
     else if (event == ListEvent::Changed && !m_lists.HasCurrentProject())
         m_history.ShowNone();
+}
+
+void Workspace::FollowProjectWithMetaTags(ListEvent event)
+{
+    if (event == ListEvent::ProjectLoaded)
+        m_metaTags->ProjectSelected();
+    else if (event == ListEvent::Changed && !m_lists.HasCurrentProject())
+        m_metaTags->LoadProjectMetaFlags();
 }
 
 bool Workspace::SubmissionActive() const

@@ -22,6 +22,9 @@
 namespace halvora {
 
 class Dialogs;
+class DoorwayBuilder;
+class MetaTagCreator;
+class MetaTagEditor;
 class SiteImport;
 class SubmissionService;
 
@@ -74,6 +77,12 @@ public:
     SubmissionService* Submission() { return m_submission.get(); }
     // The site import; null when the workspace was made without a client maker.
     SiteImport* Import() { return m_import.get(); }
+    // The MetaTag Creator panel's logic; it follows the selected project.
+    MetaTagCreator& MetaTags() { return *m_metaTags; }
+    // The MetaTag Editor panel's logic; "Load URL" needs the client maker.
+    MetaTagEditor& MetaEditor() { return *m_metaEditor; }
+    // The Doorways tab's logic.
+    DoorwayBuilder& Doorway() { return *m_doorway; }
 
     // A new long-lived client with the proxy in effect, registered with the connection options
     // until it is destroyed; null without a client maker.
@@ -83,8 +92,9 @@ public:
     // Opens the main and custom tables and counts them. Throws PlatformError naming a missing file.
     void OpenEngines();
 
-    // The start-up loading: the [Application] values and report options, then the domain list in
-    // sorted order with the first domain selected and its projects loaded.
+    // The start-up loading: the [Application] values and report options, the meta tag list, then
+    // the domain list in sorted order with the first domain selected and its projects loaded, then
+    // the doorway options and texts (a colour that is not hexadecimal throws PlatformError).
     void LoadAtStart();
     // Values read once at start-up.
     const std::string& AppTitle() const { return m_appTitle; }
@@ -109,6 +119,7 @@ public:
 
 private:
     void ShowHistoryOfLists(ListEvent event);
+    void FollowProjectWithMetaTags(ListEvent event);
 
     std::string m_appDir;
     const halvora::Clock* m_clock;
@@ -127,6 +138,10 @@ private:
     std::unique_ptr<SubmissionService> m_submission;
     ClientHolder m_importClient;
     std::unique_ptr<SiteImport> m_import;
+    std::unique_ptr<MetaTagCreator> m_metaTags;
+    ClientHolder m_metaClient;
+    std::unique_ptr<MetaTagEditor> m_metaEditor;
+    std::unique_ptr<DoorwayBuilder> m_doorway;
 
     std::string m_appTitle{keys::kApp.def};
     std::string m_language = "english";
