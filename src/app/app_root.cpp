@@ -14,6 +14,7 @@
 #include "platform/locale_numbers.h"
 #include "platform/qt_timer.h"
 #include "ui/database_page.h"
+#include "ui/doorway_page.h"
 #include "ui/edit_helpers.h"
 #include "ui/help_form.h"
 #include "ui/import_monitor.h"
@@ -22,6 +23,7 @@
 #include "ui/main_window.h"
 #include "ui/manual_engines_view.h"
 #include "ui/message_dialog.h"
+#include "ui/metatags_page.h"
 #include "ui/new_domain_wizard.h"
 #include "ui/new_project_wizard.h"
 #include "ui/options_form.h"
@@ -188,6 +190,8 @@ void AppRoot::Wire()
     m_importMonitor->Attach(m_workspace->Import());
     ui::InstallSubmitPage(form, *m_workspace);
     ui::InstallRankingPage(form, *m_workspace);
+    ui::InstallMetaTagPages(form, *m_workspace);
+    ui::InstallDoorwayPages(form, *m_workspace);
     WireUpdates();
 }
 

@@ -24,6 +24,10 @@ int RunSubmit(Context& context);
 int RunEval(Context& context);
 int RunRank(Context& context);
 int RunUpdate(Context& context);
+int RunMetaTags(Context& context);
+int RunInject(Context& context);
+int RunStrip(Context& context);
+int RunDoorway(Context& context);
 
 // Takes the value of `--name VALUE` out of args; false when absent. Throws std::invalid_argument
 // when the option has no value.

@@ -36,6 +36,8 @@ const std::map<std::string, Command>& Commands()
         {"list", halvora::cli::RunList},     {"add", halvora::cli::RunAdd},       {"engines", halvora::cli::RunEngines},
         {"import", halvora::cli::RunImport}, {"submit", halvora::cli::RunSubmit}, {"eval", halvora::cli::RunEval},
         {"rank", halvora::cli::RunRank},     {"update", halvora::cli::RunUpdate},
+        {"metatags", halvora::cli::RunMetaTags}, {"inject", halvora::cli::RunInject},
+        {"strip", halvora::cli::RunStrip}, {"doorway", halvora::cli::RunDoorway},
     };
     return commands;
 }

@@ -106,6 +106,24 @@ inline constexpr std::string_view kUpdateButton = "dbupdate";
 inline constexpr std::string_view kRestartCaption = "restartcaption";
 inline constexpr std::string_view kRestartInstalled = "restartinstalled";
 inline constexpr std::string_view kRestartNotInstalled = "restartnotinstalled";
+// Meta tags and doorway pages.
+inline constexpr std::string_view kUrlLabel = "label2";
+inline constexpr std::string_view kHtmlDocument = "163";
+inline constexpr std::string_view kMetaTitle = "164";
+inline constexpr std::string_view kMetaDescription = "165";
+inline constexpr std::string_view kMetaKeywords = "166";
+inline constexpr std::string_view kDownloading = "167";
+inline constexpr std::string_view kConnecting = "168";
+inline constexpr std::string_view kInjectHtmlDocument = "169";
+inline constexpr std::string_view kDoorwayIncomplete = "176";
+inline constexpr std::string_view kMetaNone = "metanone";
+inline constexpr std::string_view kMetaTooLong = "metatoolong";
+inline constexpr std::string_view kMetaTooShort = "metatooshort";
+inline constexpr std::string_view kMetaKeepBelow = "metakeepbelow";
+inline constexpr std::string_view kMetaKeepAbove = "metakeepabove";
+inline constexpr std::string_view kPageTooLarge = "pagetoolarge";
+inline constexpr std::string_view kPageNotLoaded = "pagenotloaded";
+inline constexpr std::string_view kNoHeadTag = "noheadtag";
 
 // Projects and domains.
 inline constexpr std::string_view kNeedDomainForProject = "174";

@@ -7,8 +7,11 @@
 #include "core/files.h"
 #include "core/message_keys.h"
 #include "core/messages.h"
+#include "doorway/doorway_builder.h"
 #include "engines/engine_editor.h"
 #include "intake/import.h"
+#include "metatags/meta_tag_creator.h"
+#include "metatags/meta_tag_editor.h"
 #include "ranking/ranking_check.h"
 #include "submit/submission.h"
 #include "update/updater.h"
@@ -66,11 +69,22 @@ Workspace::Workspace(Services services)
         m_updater->SetCloseDataHandler([this] { m_engines->CloseMain(); });
         m_updater->SetReloadDataHandler([this] { ReloadData(); });
     }
+
+    // The meta tag panels and the doorway builder work on the selected project.
+    m_metaTags = std::make_unique<MetaTagCreator>(m_lists, m_appDir);
+    m_metaClient = NewHttpClient();
+    m_metaEditor = std::make_unique<MetaTagEditor>(*m_metaTags, *m_dialogs, m_metaClient.get());
+    m_doorway = std::make_unique<DoorwayBuilder>(m_settings, m_lists, *m_metaTags, *m_dialogs, m_appDir);
+    m_wiring.push_back(m_lists.Events().Connect([this](ListEvent event) { FollowProjectWithMetaTags(event); }));
 }
 
 Workspace::~Workspace()
 {
     m_wiring.clear();
+    m_doorway.reset();
+    m_metaEditor.reset();
+    m_metaClient.reset();
+    m_metaTags.reset();
     m_ranking.reset();
     m_rankingClient.reset();
     m_updater.reset();
@@ -132,6 +146,7 @@ void Workspace::LoadAtStart()
     m_language = m_settings.Get(keys::kLang);
     m_appTitle = m_settings.Get(keys::kApp);
     m_reports.Load();
+    m_metaTags->LoadMetaTagList();
     if (m_updater)
         m_updater->LoadDates();
     m_lists.Load();
@@ -141,6 +156,8 @@ void Workspace::LoadAtStart()
                            ButtonOk);
     if (m_ranking)
         m_ranking->ReloadEngines();
+    // Last: a colour in [Doorway] that is not hexadecimal throws.
+    m_doorway->LoadAtStart();
 }
 
 void Workspace::ShowHistoryOfLists(ListEvent event)
@@ -149,6 +166,14 @@ void Workspace::ShowHistoryOfLists(ListEvent event)
         m_history.Show(m_lists.CurrentDomain(), m_lists.CurrentProjectFile());
     else if (event == ListEvent::Changed && !m_lists.HasCurrentProject())
         m_history.ShowNone();
+}
+
+void Workspace::FollowProjectWithMetaTags(ListEvent event)
+{
+    if (event == ListEvent::ProjectLoaded)
+        m_metaTags->ProjectSelected();
+    else if (event == ListEvent::Changed && !m_lists.HasCurrentProject())
+        m_metaTags->LoadProjectMetaFlags();
 }
 
 bool Workspace::SubmissionActive() const

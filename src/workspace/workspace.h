@@ -23,6 +23,9 @@
 namespace halvora {
 
 class Dialogs;
+class DoorwayBuilder;
+class MetaTagCreator;
+class MetaTagEditor;
 class RankingCheck;
 class SiteImport;
 class SubmissionService;
@@ -87,6 +90,12 @@ public:
     // The manual engines list "\data\datam.czc" as last loaded (start-up, after a data update).
     const ManualEngineList& ManualEngines() const { return m_manualEngines; }
     void LoadManualEngines();
+    // The MetaTag Creator panel's logic; it follows the selected project.
+    MetaTagCreator& MetaTags() { return *m_metaTags; }
+    // The MetaTag Editor panel's logic; "Load URL" needs the client maker.
+    MetaTagEditor& MetaEditor() { return *m_metaEditor; }
+    // The Doorways tab's logic.
+    DoorwayBuilder& Doorway() { return *m_doorway; }
 
     // A new long-lived client with the proxy in effect, registered with the connection options
     // until it is destroyed; null without a client maker.
@@ -101,8 +110,10 @@ public:
     void ReloadData();
     Signal<>& DataReloaded() { return m_dataReloaded; }
     // The start-up loading: the [Application] values and report options, the dates of the last
-    // updates, then the domain list in sorted order with the first domain selected and its projects
-    // loaded, then the proxy of every client. Every command of the command line loads the same.
+    // updates, the meta tag list, then the domain list in sorted order with the first domain
+    // selected and its projects loaded, then the proxy of every client and the ranking engines, and
+    // last the doorway options and texts (a colour that is not hexadecimal throws PlatformError).
+    // Every command of the command line loads the same.
     void LoadAtStart();
     // Values read once at start-up.
     const std::string& AppTitle() const { return m_appTitle; }
@@ -124,6 +135,7 @@ public:
 
 private:
     void ShowHistoryOfLists(ListEvent event);
+    void FollowProjectWithMetaTags(ListEvent event);
 
     std::string m_appDir;
     const halvora::Clock* m_clock;
@@ -148,6 +160,10 @@ private:
     std::unique_ptr<halvora::Updater> m_updater;
     ManualEngineList m_manualEngines;
     Signal<> m_dataReloaded;
+    std::unique_ptr<MetaTagCreator> m_metaTags;
+    ClientHolder m_metaClient;
+    std::unique_ptr<MetaTagEditor> m_metaEditor;
+    std::unique_ptr<DoorwayBuilder> m_doorway;
 
     std::string m_appTitle{keys::kApp.def};
     std::string m_language = "english";
