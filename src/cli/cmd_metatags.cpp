@@ -78,7 +78,7 @@ public:
             m_context.err << "duzuzidur-cli: no domain '" << TerminalText(domain) << "'\n";
         else
             m_context.err << "duzuzidur-cli: no project '" << TerminalText(project) << "' in domain '"
-                           << TerminalText(domain) << "'\n";
+                          << TerminalText(domain) << "'\n";
         return false;
     }
 

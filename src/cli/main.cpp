@@ -33,11 +33,12 @@ using Command = int (*)(halvora::cli::Context&);
 const std::map<std::string, Command>& Commands()
 {
     static const std::map<std::string, Command> commands = {
-        {"list", halvora::cli::RunList},     {"add", halvora::cli::RunAdd},       {"engines", halvora::cli::RunEngines},
-        {"import", halvora::cli::RunImport}, {"submit", halvora::cli::RunSubmit}, {"eval", halvora::cli::RunEval},
-        {"rank", halvora::cli::RunRank},     {"update", halvora::cli::RunUpdate},
+        {"list", halvora::cli::RunList},         {"add", halvora::cli::RunAdd},
+        {"engines", halvora::cli::RunEngines},   {"import", halvora::cli::RunImport},
+        {"submit", halvora::cli::RunSubmit},     {"eval", halvora::cli::RunEval},
+        {"rank", halvora::cli::RunRank},         {"update", halvora::cli::RunUpdate},
         {"metatags", halvora::cli::RunMetaTags}, {"inject", halvora::cli::RunInject},
-        {"strip", halvora::cli::RunStrip}, {"doorway", halvora::cli::RunDoorway},
+        {"strip", halvora::cli::RunStrip},       {"doorway", halvora::cli::RunDoorway},
     };
     return commands;
 }
