@@ -10,6 +10,7 @@
 #include "platform/curl_multi.h"
 #include "platform/locale_dates.h"
 #include "platform/qt_timer.h"
+#include "scheduler/scheduler.h"
 #include "ui/database_page.h"
 #include "ui/edit_helpers.h"
 #include "ui/help_form.h"
@@ -24,9 +25,12 @@
 #include "ui/project_page.h"
 #include "ui/qt_dialogs.h"
 #include "ui/reports_wiring.h"
+#include "ui/schedule_panel.h"
+#include "ui/scheduler_page.h"
 #include "ui/skin.h"
 #include "ui/submit_page.h"
 #include "ui/text_codec.h"
+#include "ui/tray.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
@@ -59,6 +63,7 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
     services.dates = &m_options.dates;
     services.secretKey = m_options.secretKey.get();
     services.dialogs = m_dialogs.get();
+    services.autostart = m_options.autostart;
     m_workspace = std::make_unique<Workspace>(std::move(services));
     m_wizards = std::make_unique<IntakeWizards>(m_workspace->Lists(), *m_dialogs, m_workspace->Secrets(),
                                                 m_workspace->Import());
@@ -67,6 +72,7 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
 AppRoot::~AppRoot()
 {
     // Windows before the logic they show, clients before the transfer engine.
+    m_tray.reset();
     m_optionsForm.reset();
     m_help.reset();
     m_importMonitor.reset();
@@ -95,7 +101,10 @@ void AppRoot::Start()
     m_optionsForm = std::make_unique<TOptionsForm>(m_workspace->Connection(), m_form1.get());
     m_help = std::make_unique<ui::THelpForm>(m_form1.get());
     Wire();
-    m_form1->show();
+    if (!m_startedInTray)
+        m_form1->show();
+    else if (!m_tray || !m_tray->Available())
+        m_form1->showMinimized(); // no tray to come back from: the window waits minimised
 }
 
 void AppRoot::AddCreateSteps()
@@ -121,6 +130,8 @@ void AppRoot::AddCreateSteps()
         grid->Load(ReadManualEngines(AppPath(workspace.AppDir(), paths::kManualDatabase)));
         led->display(grid->LineCount());
     });
+    // A scheduler that was running as the program last ended resumes; the program stays in the tray.
+    form.AddCreateStep([this] { m_startedInTray = m_workspace->ResumeScheduler(); });
     // Both target databases, then the two database panels over them.
     form.AddCreateStep([&form, &workspace, this] {
         workspace.OpenEngines();
@@ -157,6 +168,7 @@ void AppRoot::Wire()
     WireProjects();
     m_importMonitor->Attach(m_workspace->Import());
     ui::InstallSubmitPage(form, *m_workspace);
+    WireScheduler();
 }
 
 // The project editor, the deletions and the hand-over between the wizards.
@@ -178,6 +190,28 @@ void AppRoot::WireProjects()
     });
     // The New Project wizard hands its contact data to the New Domain wizard's fields.
     QObject::connect(m_newProject.get(), &ui::WizardWindow::added, m_newDomain.get(), &ui::WizardWindow::ReloadFields);
+}
+
+// The editor's schedule fields, the "Scheduled Submissions" page and the tray icon.
+void AppRoot::WireScheduler()
+{
+    ui::TForm1& form = *m_form1;
+    new ui::SchedulePanel(*m_workspace, form, *m_dialogs);
+    ui::InstallSchedulerPage(form, *m_workspace);
+    Scheduler* scheduler = m_workspace->Scheduler();
+    if (!scheduler)
+        return;
+    m_tray = std::make_unique<ui::TrayIcon>(*scheduler, m_options.trayAvailable);
+    // While the scheduler runs, closing the window puts it away instead of ending the program.
+    form.SetTrayEnabledQuery([scheduler] { return scheduler->Running(); });
+    form.SetPutAway([this] { m_tray->PutAway(*m_form1); });
+    form.RegisterAction(Action::OpenFromTray, [&form] {
+        form.showNormal();
+        form.raise();
+        form.activateWindow();
+    });
+    QObject::connect(m_tray.get(), &ui::TrayIcon::openRequested, &form,
+                     [&form] { form.Command(QStringLiteral("Maximize1")); });
 }
 
 } // namespace halvora::app

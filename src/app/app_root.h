@@ -6,9 +6,11 @@
 #include "core/secret.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace halvora {
+class Autostart;
 class Workspace;
 class CurlMulti;
 class CurlHttpClientFactory;
@@ -25,6 +27,7 @@ class TNewDomain;
 class TImportProjects;
 class THelpForm;
 class ProjectPage;
+class TrayIcon;
 } // namespace halvora::ui
 
 namespace halvora::app {
@@ -38,6 +41,10 @@ public:
         DateTexts dates;
         std::unique_ptr<SecretKey> secretKey;
         const Clock* clock = nullptr; // the system clock when null
+        // The desktop's autostart lists (none: the scheduler does not register the program).
+        Autostart* autostart = nullptr;
+        // Whether the desktop shows tray icons (null: ask Qt).
+        std::function<bool()> trayAvailable;
     };
 
     explicit AppRoot(Options options);
@@ -55,6 +62,8 @@ public:
     ui::TNewProject& NewProjectWizard() { return *m_newProject; }
     IntakeWizards& Wizards() { return *m_wizards; }
     ui::ProjectPage& ProjectEditor() { return *m_projectPage; }
+    // The tray icon; null without a scheduler.
+    ui::TrayIcon* Tray() { return m_tray.get(); }
 
     // The date texts of the user's locale, with a four-digit year and no time zone.
     static DateTexts LocaleDateTexts();
@@ -63,6 +72,7 @@ private:
     void AddCreateSteps();
     void Wire();
     void WireProjects();
+    void WireScheduler();
 
     Options m_options;
     SystemClock m_systemClock;
@@ -79,6 +89,8 @@ private:
     std::unique_ptr<TOptionsForm> m_optionsForm;
     std::unique_ptr<ui::THelpForm> m_help;
     ui::ProjectPage* m_projectPage = nullptr; // owned by the main window
+    std::unique_ptr<ui::TrayIcon> m_tray;
+    bool m_startedInTray = false;
 };
 
 } // namespace halvora::app

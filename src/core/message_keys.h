@@ -62,6 +62,24 @@ inline constexpr std::string_view kNo = "125";
 inline constexpr std::string_view kGenerateReportYes = "126";
 inline constexpr std::string_view kYes = "127";
 
+// Scheduler: the page's status line and the activity log (rows of our own but "label15").
+inline constexpr std::string_view kSchedulerStatusDisabled = "label15";
+inline constexpr std::string_view kSchedulerStatusRunning = "schstatusrunning";
+inline constexpr std::string_view kSchedulerStarting = "schstarting";
+inline constexpr std::string_view kSchedulerShutdownDetected = "schshutdown";
+inline constexpr std::string_view kSchedulerRestarting = "schrestarting";
+inline constexpr std::string_view kSchedulerIsRunning = "schisrunning";
+inline constexpr std::string_view kSchedulerHint = "schhint";
+inline constexpr std::string_view kSchedulerTrayHint = "schtrayhint";
+inline constexpr std::string_view kSchedulerDisabled = "schdisabled";
+inline constexpr std::string_view kSchedulerProjectDetected = "schdetected";
+inline constexpr std::string_view kSchedulerAddingProject = "schadding";
+inline constexpr std::string_view kSchedulerAlreadySubmitted = "schalready";
+inline constexpr std::string_view kSchedulerProjectGone = "schgone";
+// "$entry" and "$text" are replaced.
+inline constexpr std::string_view kScheduleUnreadable = "schunreadable";
+inline constexpr std::string_view kTrayOpen = "schtrayopen";
+
 // Projects and domains.
 inline constexpr std::string_view kNeedDomainForProject = "174";
 inline constexpr std::string_view kAskFirstDomain = "175";

@@ -38,6 +38,8 @@ app::AppRoot& UiFixture::Start()
     options.dates = DateTexts("M/d/yyyy", "h:mm:ss AP");
     options.secretKey = std::make_unique<FixedSecretKey>();
     options.clock = &clock;
+    options.autostart = &autostart;
+    options.trayAvailable = [this] { return trayAvailable; };
     root = std::make_unique<app::AppRoot>(std::move(options));
     root->Start();
     return *root;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/app_root.h"
+#include "support/fake_autostart.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
 
@@ -20,6 +21,10 @@ public:
 
     TempDir dir;
     ManualClock clock;
+    // Start at logon writes here, never into the user's own autostart folder.
+    FakeAutostart autostart;
+    // Whether the desktop shows tray icons.
+    bool trayAvailable = true;
     std::unique_ptr<app::AppRoot> root;
 
     // Creates the AppRoot and starts the program (windows created, main window shown).
