@@ -55,7 +55,7 @@ std::string ScheduleValue(std::string_view startDate, std::string_view endDate, 
            std::to_string(days);
 }
 
-ScheduleIndex::ScheduleIndex(std::string appDir) : m_path(AppPath(appDir, paths::kSchedule))
+ScheduleIndex::ScheduleIndex(const std::string& appDir) : m_path(AppPath(appDir, paths::kSchedule))
 {
 }
 

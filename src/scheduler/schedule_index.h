@@ -37,7 +37,7 @@ std::optional<ScheduleLine> ParseScheduleLine(std::string_view line);
 // The index file of an installation.
 class ScheduleIndex final {
 public:
-    explicit ScheduleIndex(std::string appDir);
+    explicit ScheduleIndex(const std::string& appDir);
 
     const std::string& Path() const { return m_path; }
 

@@ -117,8 +117,8 @@ void Scheduler::RebuildScheduledList()
     m_list = BuildScheduledList(m_index, {m_services.store, m_services.clock, m_services.dates}, problems);
     m_count = static_cast<int>(m_list.size());
     m_changed.Emit();
-    for (std::string& problem : problems)
-        LogText(std::move(problem));
+    for (const std::string& problem : problems)
+        LogText(problem);
 }
 
 void Scheduler::RebuildAfterScheduledEntry()
@@ -192,7 +192,7 @@ void Scheduler::LogLine(std::string_view key)
     LogText(MessageText(key));
 }
 
-void Scheduler::LogText(std::string text)
+void Scheduler::LogText(const std::string& text)
 {
     m_log.push_back(text);
     m_lineLogged.Emit(text);

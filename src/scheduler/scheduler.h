@@ -97,7 +97,7 @@ public:
 private:
     void Tick();
     void LogLine(std::string_view key);
-    void LogText(std::string text);
+    void LogText(const std::string& text);
     void DropFirstRow();
 
     Services m_services;

@@ -147,6 +147,7 @@ void SchedulerPage::ShowState()
     m_status->setText(FromBytes(m_scheduler.StatusLine()));
     m_count->display(m_scheduler.ScheduledCount());
     ShowList();
+    ShowFrame();
 }
 
 void SchedulerPage::ShowList()
@@ -163,7 +164,9 @@ void SchedulerPage::ShowList()
 
 void SchedulerPage::ShowFrame()
 {
-    m_image->setPixmap(TrayFrame(m_scheduler.Frame(), m_scheduler.ScheduledAnimation()));
+    // The tray icon's frame while it turns; its first picture otherwise.
+    const bool running = m_scheduler.Running();
+    m_image->setPixmap(TrayFrame(running ? m_scheduler.Frame() : 0, running && m_scheduler.ScheduledAnimation()));
 }
 
 void SchedulerPage::AdvListView2Resize()
