@@ -13,8 +13,7 @@ constexpr std::array<AutostartList, 2> kLists = {AutostartList::EveryLogon, Auto
 constexpr std::array<AutostartScope, 2> kScopes = {AutostartScope::User, AutostartScope::Machine};
 } // namespace
 
-StartAtLogon::StartAtLogon(Autostart& lists, std::string appName)
-    : m_lists(lists), m_appName(std::move(appName))
+StartAtLogon::StartAtLogon(Autostart& lists, std::string appName) : m_lists(lists), m_appName(std::move(appName))
 {
 }
 

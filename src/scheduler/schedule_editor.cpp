@@ -22,7 +22,8 @@ int DaysValue(std::string_view text)
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), days);
     if (error != std::errc() || end != text.data() + text.size())
         return 0;
-    return static_cast<int>(std::clamp<long long>(days, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(days, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace

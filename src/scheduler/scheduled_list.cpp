@@ -124,7 +124,8 @@ std::vector<ScheduledRow> BuildScheduledList(const ScheduleIndex& index, const S
         if (*end < *lastSub)
             continue;
         const Date next = NextSubmissionDate(lastSubText, *lastSub, *start, ScheduleDays(line->days), sources);
-        rows.push_back({line->domain, line->project, dates.FormatDate(next), line->bestTime, ScheduleSortKey(next, *best)});
+        rows.push_back(
+            {line->domain, line->project, dates.FormatDate(next), line->bestTime, ScheduleSortKey(next, *best)});
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const ScheduledRow& a, const ScheduledRow& b) { return a.sortKey < b.sortKey; });

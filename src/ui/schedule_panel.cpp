@@ -105,9 +105,8 @@ void SchedulePanel::Build(QWidget* area)
     static_cast<QVBoxLayout*>(area->layout())->addStretch(1);
 
     // Each handler acts only on a change of the user's, never on a load.
-    connect(m_schedule, &QCheckBox::clicked, this, [this](bool checked) {
-        Handle([this, checked] { m_editor.scheduleClick(checked); });
-    });
+    connect(m_schedule, &QCheckBox::clicked, this,
+            [this](bool checked) { Handle([this, checked] { m_editor.scheduleClick(checked); }); });
     connect(m_startDate, &QDateEdit::dateChanged, this, [this](const QDate& date) {
         if (!m_loading)
             Handle([this, date] { m_editor.startdateChange(FromQDate(date)); });

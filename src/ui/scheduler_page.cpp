@@ -111,8 +111,8 @@ SchedulerPage::SchedulerPage(Scheduler& scheduler, QWidget* parent) : QWidget(pa
     connect(clear, &QPushButton::clicked, this, &SchedulerPage::ClearLogClick);
 
     m_changed = m_scheduler.Changed().Connect([this] { ShowState(); });
-    m_logged = m_scheduler.LineLogged().Connect(
-        [this](const std::string& line) { m_log->appendPlainText(FromBytes(line)); });
+    m_logged =
+        m_scheduler.LineLogged().Connect([this](const std::string& line) { m_log->appendPlainText(FromBytes(line)); });
     m_cleared = m_scheduler.LogCleared().Connect([this] { m_log->clear(); });
     m_frames = m_scheduler.FrameShown().Connect([this] { ShowFrame(); });
     // What happened before the page existed (a scheduler resumed at start).

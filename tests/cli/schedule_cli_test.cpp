@@ -37,13 +37,15 @@ struct CliSchedule : ::testing::Test {
         dir.Write("zaz.ini", "[Application]\r\nupdate=1\r\n");
         dir.Write("data/default.hst", "Date,Scheduled,Status,Report\r\n");
         dir.Write("data/domains/domains.zro", "[Domains]\r\nCount=1\r\n\r\n[List]\r\nexample.com\r\n");
-        dir.Write("data/domains/example.com.zro", "[Projects]\r\nCount=3\r\n\r\n[List]\r\nIndex\r\n/b.htm\r\n/c.htm\r\n");
+        dir.Write("data/domains/example.com.zro",
+                  "[Projects]\r\nCount=3\r\n\r\n[List]\r\nIndex\r\n/b.htm\r\n/c.htm\r\n");
         // Never submitted, starting in 2099.
         dir.Write("data/domains/projects/example.com/Index.zro", "[Index]\r\ntitle=Home\r\nsubmitengines=-1\r\n");
         // Last submitted on 1/10/2020: due since 2/9/2020.
         dir.Write("data/domains/projects/example.com/_b.htm.zro",
                   "[_b.htm]\r\ntitle=B\r\nsubmitengines=-1\r\ngenreport=0\r\nlastsub=1/10/2020\r\n");
-        dir.Write("data/data.czc", "1,Ok,ENGINE,,,,1,Daily,All,,http://home.test/ok," + server.Url("/ok") + ",GET,t\r\n");
+        dir.Write("data/data.czc",
+                  "1,Ok,ENGINE,,,,1,Daily,All,,http://home.test/ok," + server.Url("/ok") + ",GET,t\r\n");
         dir.Write("data/datac.czc", "");
         dir.Write("data/schedule.sch", "[scheduled]\r\n"
                                        "example.com|Index=6/1/2099|12/31/2099|11:30:00 PM|30\r\n"
@@ -66,7 +68,8 @@ struct CliSchedule : ::testing::Test {
 
 TEST_F(CliSchedule, ListPrintsTheRowsInListOrderAndDropsLinesWithoutAProject)
 {
-    dir.Write("data/schedule.sch", dir.Read("data/schedule.sch") + "example.com|/b.htm2=soon|12/31/2099|9:00:00 AM|30\r\n");
+    dir.Write("data/schedule.sch",
+              dir.Read("data/schedule.sch") + "example.com|/b.htm2=soon|12/31/2099|9:00:00 AM|30\r\n");
     dir.Write("data/domains/projects/example.com/_b.htm2.zro", "[_b.htm2]\r\n");
     ASSERT_EQ(Run("schedule list"), 0) << err;
     EXPECT_EQ(out, "example.com\t/b.htm\t2/9/2020\t9:00:00 AM\t20201219190000\n"

@@ -36,10 +36,7 @@ public:
     }
     bool CanWrite(AutostartScope scope) override { return Writable(scope); }
 
-    bool Writable(AutostartScope scope) const
-    {
-        return scope == AutostartScope::User ? userWritable : machineWritable;
-    }
+    bool Writable(AutostartScope scope) const { return scope == AutostartScope::User ? userWritable : machineWritable; }
     // The entry's executable, or empty.
     std::string Entry(AutostartList list, AutostartScope scope, const std::string& name) const
     {

@@ -15,10 +15,9 @@ struct ScheduleEditorTest : ::testing::Test {
 
     ScheduleEditorTest()
     {
-        world.WriteProject("/a.htm", {{"startdate", "3/1/2026"},
-                                      {"enddate", "4/1/2026"},
-                                      {"besttime", "9:00:00 AM"},
-                                      {"daysbetween", "7"}});
+        world.WriteProject(
+            "/a.htm",
+            {{"startdate", "3/1/2026"}, {"enddate", "4/1/2026"}, {"besttime", "9:00:00 AM"}, {"daysbetween", "7"}});
         world.WriteProject("/b.htm", {{"scheduled", "-1"}});
         world.Open();
     }
@@ -51,12 +50,14 @@ TEST_F(ScheduleEditorTest, TickingWritesTheFlagAndTheIndexLineUntickingDeletesIt
 {
     Editor().scheduleClick(true);
     EXPECT_NE(Project("_a.htm").find("scheduled=-1"), std::string::npos);
-    EXPECT_EQ(world.dir.Read("data/schedule.sch"), "[scheduled]\r\nexample.com|/a.htm=3/1/2026|4/1/2026|9:00:00 AM|7\r\n\r\n");
+    EXPECT_EQ(world.dir.Read("data/schedule.sch"),
+              "[scheduled]\r\nexample.com|/a.htm=3/1/2026|4/1/2026|9:00:00 AM|7\r\n\r\n");
 
     // Each field rewrites the line.
     Editor().daysbetweenChange("");
     EXPECT_NE(Project("_a.htm").find("daysbetween=\r\n"), std::string::npos);
-    EXPECT_EQ(world.dir.Read("data/schedule.sch"), "[scheduled]\r\nexample.com|/a.htm=3/1/2026|4/1/2026|9:00:00 AM|0\r\n\r\n");
+    EXPECT_EQ(world.dir.Read("data/schedule.sch"),
+              "[scheduled]\r\nexample.com|/a.htm=3/1/2026|4/1/2026|9:00:00 AM|0\r\n\r\n");
     Editor().besttimeChange({21, 15, 0});
     Editor().enddateChange({2026, 12, 31});
     Editor().daysbetweenChange("14");
