@@ -86,7 +86,8 @@ void SchedulePanel::Build(QWidget* area)
     m_endDate = makeDate("enddate");
     m_bestTime = new QTimeEdit(box);
     m_bestTime->setObjectName(QStringLiteral("besttime"));
-    m_bestTime->setDisplayFormat(QStringLiteral("h:mm AP"));
+    // The picker's own format, "h:mm:tt": hours, minutes and the AM/PM mark.
+    m_bestTime->setDisplayFormat(QStringLiteral("h:mm:AP"));
     m_daysBetween = new QLineEdit(box);
     m_daysBetween->setObjectName(QStringLiteral("daysbetween"));
     m_daysBetween->setValidator(new QRegularExpressionValidator(
