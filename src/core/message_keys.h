@@ -79,6 +79,14 @@ inline constexpr std::string_view kSchedulerProjectGone = "schgone";
 // "$entry" and "$text" are replaced.
 inline constexpr std::string_view kScheduleUnreadable = "schunreadable";
 inline constexpr std::string_view kTrayOpen = "schtrayopen";
+// The Scheduled Submissions page and the editor's schedule fields.
+inline constexpr std::string_view kStartScheduler = "66";
+inline constexpr std::string_view kStopScheduler = "67";
+inline constexpr std::string_view kSchedulerLogCaption = "70";
+inline constexpr std::string_view kClearSchedulerLog = "71";
+inline constexpr std::string_view kScheduledListCaption = "72";
+inline constexpr std::string_view kActivateSchedule = "81";
+inline constexpr std::string_view kSchedulerOptions = "86";
 
 // Projects and domains.
 inline constexpr std::string_view kNeedDomainForProject = "174";

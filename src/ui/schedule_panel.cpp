@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/schedule_panel.h"
 
+#include "core/message_keys.h"
 #include "core/messages.h"
 #include "scheduler/schedule_editor.h"
 #include "store/project_lists.h"
@@ -65,12 +66,12 @@ SchedulePanel::~SchedulePanel() = default;
 void SchedulePanel::Build(QWidget* area)
 {
     m_area = area;
-    auto* box = new QGroupBox(FromBytes(MessageText("86")), area);
+    auto* box = new QGroupBox(FromBytes(MessageText(msg::kSchedulerOptions)), area);
     box->setObjectName(QStringLiteral("GroupBox4"));
     auto* grid = new QGridLayout(box);
     grid->setColumnStretch(2, 1);
 
-    m_schedule = new QCheckBox(FromBytes(MessageText("81")), box);
+    m_schedule = new QCheckBox(FromBytes(MessageText(msg::kActivateSchedule)), box);
     m_schedule->setObjectName(QStringLiteral("schedule"));
     grid->addWidget(m_schedule, 0, 0, 1, 3);
 

@@ -44,9 +44,9 @@ SchedulerPage::SchedulerPage(Scheduler& scheduler, QWidget* parent) : QWidget(pa
 {
     setObjectName(QStringLiteral("ScheduledSubmissions"));
 
-    m_start = MakeButton("StartSch", "66", this);
-    m_stop = MakeButton("StopSch", "67", this);
-    auto* clear = MakeButton("ClearLog", "71", this);
+    m_start = MakeButton("StartSch", msg::kStartScheduler, this);
+    m_stop = MakeButton("StopSch", msg::kStopScheduler, this);
+    auto* clear = MakeButton("ClearLog", msg::kClearSchedulerLog, this);
     m_image = new QLabel(this);
     m_image->setObjectName(QStringLiteral("Image1"));
     m_image->setFixedSize(16, 16);
@@ -67,7 +67,7 @@ SchedulerPage::SchedulerPage(Scheduler& scheduler, QWidget* parent) : QWidget(pa
     controls->addWidget(countLabel);
     controls->addWidget(m_count);
 
-    auto* logBox = new QGroupBox(Text("70"), this);
+    auto* logBox = new QGroupBox(Text(msg::kSchedulerLogCaption), this);
     logBox->setObjectName(QStringLiteral("GroupBox7"));
     m_log = new QPlainTextEdit(logBox);
     m_log->setObjectName(QStringLiteral("Schedulerlog"));
@@ -76,7 +76,7 @@ SchedulerPage::SchedulerPage(Scheduler& scheduler, QWidget* parent) : QWidget(pa
     auto* logLayout = new QVBoxLayout(logBox);
     logLayout->addWidget(m_log);
 
-    auto* listBox = new QGroupBox(Text("72"), this);
+    auto* listBox = new QGroupBox(Text(msg::kScheduledListCaption), this);
     listBox->setObjectName(QStringLiteral("GroupBox8"));
     m_list = new QTableWidget(0, 5, listBox);
     m_list->setObjectName(QStringLiteral("ScheduledList"));
