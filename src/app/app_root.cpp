@@ -13,6 +13,7 @@
 #include "platform/locale_dates.h"
 #include "platform/locale_numbers.h"
 #include "platform/qt_timer.h"
+#include "scheduler/scheduler.h"
 #include "ui/database_page.h"
 #include "ui/doorway_page.h"
 #include "ui/edit_helpers.h"
@@ -31,9 +32,12 @@
 #include "ui/qt_dialogs.h"
 #include "ui/ranking_page.h"
 #include "ui/reports_wiring.h"
+#include "ui/schedule_panel.h"
+#include "ui/scheduler_page.h"
 #include "ui/skin.h"
 #include "ui/submit_page.h"
 #include "ui/text_codec.h"
+#include "ui/tray.h"
 #include "ui/update_page.h"
 #include "update/software_install.h"
 #include "workspace/workspace.h"
@@ -71,6 +75,7 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
     services.secretKey = m_options.secretKey.get();
     services.dialogs = m_dialogs.get();
     services.decimalSeparator = LocaleDecimalSeparator();
+    services.autostart = m_options.autostart;
     m_workspace = std::make_unique<Workspace>(std::move(services));
     m_wizards = std::make_unique<IntakeWizards>(m_workspace->Lists(), *m_dialogs, m_workspace->Secrets(),
                                                 m_workspace->Import());
@@ -79,6 +84,7 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
 AppRoot::~AppRoot()
 {
     // Windows before the logic they show, clients before the transfer engine.
+    m_tray.reset();
     m_optionsForm.reset();
     m_help.reset();
     m_importMonitor.reset();
@@ -107,7 +113,10 @@ void AppRoot::Start()
     m_optionsForm = std::make_unique<TOptionsForm>(m_workspace->Connection(), m_form1.get());
     m_help = std::make_unique<ui::THelpForm>(m_form1.get());
     Wire();
-    m_form1->show();
+    if (!m_startedInTray)
+        m_form1->show();
+    else if (!m_tray || !m_tray->Available())
+        m_form1->showMinimized(); // no tray to come back from: the window waits minimised
 }
 
 void AppRoot::AddCreateSteps()
@@ -134,6 +143,8 @@ void AppRoot::AddCreateSteps()
         grid->Load(workspace.ManualEngines());
         led->display(grid->LineCount());
     });
+    // A scheduler that was running as the program last ended resumes; the program stays in the tray.
+    form.AddCreateStep([this] { m_startedInTray = m_workspace->ResumeScheduler(); });
     // Both target databases, then the two database panels over them: each panel is built, also
     // when the other table's file could not be opened; the failure is told afterwards.
     form.AddCreateStep([&form, &workspace, this] {
@@ -193,6 +204,7 @@ void AppRoot::Wire()
     ui::InstallMetaTagPages(form, *m_workspace);
     ui::InstallDoorwayPages(form, *m_workspace);
     WireUpdates();
+    WireScheduler();
 }
 
 // The Database Updates panel, the views that follow a data update, and the hand-over of a pending
@@ -234,6 +246,28 @@ void AppRoot::WireProjects()
                          &form);
     // The New Project wizard hands its contact data to the New Domain wizard's fields.
     QObject::connect(m_newProject.get(), &ui::WizardWindow::added, m_newDomain.get(), &ui::WizardWindow::ReloadFields);
+}
+
+// The editor's schedule fields, the "Scheduled Submissions" page and the tray icon.
+void AppRoot::WireScheduler()
+{
+    ui::TForm1& form = *m_form1;
+    new ui::SchedulePanel(*m_workspace, form, *m_dialogs);
+    ui::InstallSchedulerPage(form, *m_workspace);
+    Scheduler* scheduler = m_workspace->Scheduler();
+    if (!scheduler)
+        return;
+    m_tray = std::make_unique<ui::TrayIcon>(*scheduler, m_options.trayAvailable);
+    // While the scheduler runs, closing the window puts it away instead of ending the program.
+    form.SetTrayEnabledQuery([scheduler] { return scheduler->Running(); });
+    form.SetPutAway([this] { m_tray->PutAway(*m_form1); });
+    form.RegisterAction(Action::OpenFromTray, [&form] {
+        form.showNormal();
+        form.raise();
+        form.activateWindow();
+    });
+    QObject::connect(m_tray.get(), &ui::TrayIcon::openRequested, &form,
+                     [&form] { form.Command(QStringLiteral("Maximize1")); });
 }
 
 } // namespace halvora::app

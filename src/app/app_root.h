@@ -11,6 +11,7 @@
 #include <memory>
 
 namespace halvora {
+class Autostart;
 class Workspace;
 class CurlMulti;
 class CurlHttpClientFactory;
@@ -27,6 +28,7 @@ class TNewDomain;
 class TImportProjects;
 class THelpForm;
 class ProjectPage;
+class TrayIcon;
 } // namespace halvora::ui
 
 namespace halvora::app {
@@ -42,6 +44,10 @@ public:
         const Clock* clock = nullptr; // the system clock when null
         // Hands a pending software update to the restart program (StartRestartProgram when empty).
         std::function<void(const QString& appDir)> startRestartProgram;
+        // The desktop's autostart lists (none: the scheduler does not register the program).
+        Autostart* autostart = nullptr;
+        // Whether the desktop shows tray icons (null: ask Qt).
+        std::function<bool()> trayAvailable;
     };
 
     explicit AppRoot(Options options);
@@ -59,6 +65,8 @@ public:
     ui::TNewProject& NewProjectWizard() { return *m_newProject; }
     IntakeWizards& Wizards() { return *m_wizards; }
     ui::ProjectPage& ProjectEditor() { return *m_projectPage; }
+    // The tray icon; null without a scheduler.
+    ui::TrayIcon* Tray() { return m_tray.get(); }
 
     // The date texts of the user's locale, with a four-digit year and no time zone.
     static DateTexts LocaleDateTexts();
@@ -68,6 +76,7 @@ private:
     void Wire();
     void WireProjects();
     void WireUpdates();
+    void WireScheduler();
 
     Options m_options;
     SystemClock m_systemClock;
@@ -85,6 +94,8 @@ private:
     std::unique_ptr<ui::THelpForm> m_help;
     ui::ProjectPage* m_projectPage = nullptr; // owned by the main window
     Subscription m_dataReloaded;
+    std::unique_ptr<ui::TrayIcon> m_tray;
+    bool m_startedInTray = false;
 };
 
 } // namespace halvora::app

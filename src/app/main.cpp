@@ -6,6 +6,7 @@
 #include "app/single_instance.h"
 #include "core/product.h"
 #include "platform/user_secret_key.h"
+#include "platform/xdg_autostart.h"
 #include "ui/main_window.h"
 #include "ui/qt_dialogs.h"
 #include "ui/text_codec.h"
@@ -40,6 +41,9 @@ int main(int argc, char** argv)
     options.appDir = QCoreApplication::applicationDirPath();
     options.dates = halvora::app::AppRoot::LocaleDateTexts();
     options.secretKey = std::make_unique<halvora::UserSecretKey>();
+    // Start at logon: the user's XDG autostart entries.
+    const auto autostart = halvora::XdgAutostart::ForThisUser();
+    options.autostart = autostart.get();
     halvora::app::AppRoot root(std::move(options));
     application.SetErrorHandler([&root](const std::string& message) { root.GetDialogs().ShowError(message); });
     QObject::connect(&instance, &halvora::app::SingleInstance::activationRequested, [&root] {

@@ -28,6 +28,7 @@ int RunMetaTags(Context& context);
 int RunInject(Context& context);
 int RunStrip(Context& context);
 int RunDoorway(Context& context);
+int RunSchedule(Context& context);
 
 // Takes the value of `--name VALUE` out of args; false when absent. Throws std::invalid_argument
 // when the option has no value.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
 #include "cli/command_services.h"
+#include "cli/run_output.h"
 #include "cli/terminal_text.h"
 #include "core/message_keys.h"
 #include "core/messages.h"
@@ -9,8 +10,6 @@
 #include "platform/qt_timer.h"
 #include "submit/submission.h"
 #include "workspace/workspace.h"
-
-#include <QEventLoop>
 
 #include <algorithm>
 #include <ostream>
@@ -67,22 +66,7 @@ int RunSubmit(Context& context)
     SubmissionService& submission = *workspace.Submission();
     SubmissionQueue& queue = submission.Queue();
     SubmissionRun& run = submission.Run();
-    std::ostream& out = context.out;
-    const Subscription rows = run.Activity().Changes().Connect([&](ActivityList::Change change, std::size_t index) {
-        if (change != ActivityList::Change::Changed)
-            return;
-        const ActivityRow& row = run.Activity().Row(index);
-        if (row.icon != ActivityIcon::Sending && row.icon != ActivityIcon::None)
-            out << TerminalText(row.engineName) << "\t" << TerminalText(row.type) << "\t" << TerminalText(row.result)
-                << "\n";
-    });
-    // Each entry's tallies once its report, history line and last-submission date are written.
-    const Subscription tallies = submission.EntryRecorded().Connect(
-        [&](const QueueEntryLines& entry, const SubmissionRun::Tallies& counted, bool) {
-            out << TerminalText(entry.domain) << " [" << TerminalText(entry.project) << "]\tOK " << counted.ok
-                << "\tFailed " << counted.failed << "\tTimeout " << counted.timeout << "\n";
-            out.flush();
-        });
+    const std::vector<Subscription> printing = PrintRun(submission, context.out);
 
     submission.AddCheckedProjects(domain, projects);
     if (queue.Entries().empty()) {
@@ -90,19 +74,10 @@ int RunSubmit(Context& context)
         return 0;
     }
 
-    QEventLoop loop;
-    const auto finished = [&] { return !run.Active() && run.RequestsInFlight() == 0; };
-    const auto quitWhenFinished = [&] {
-        if (finished())
-            loop.quit();
-    };
-    const Subscription queueWatch = queue.Changed().Connect(quitWhenFinished);
-    const Subscription runWatch = run.Changed().Connect(quitWhenFinished);
     run.startsubClick();
     if (!dialogs.Questions().empty())
         return 1; // the start gate: the database was never updated
-    if (!finished())
-        loop.exec();
+    WaitForRun(submission);
     workspace.Engines().Close();
 
     const std::string complete = MessageText(msg::kStatusComplete);

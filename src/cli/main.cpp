@@ -39,6 +39,7 @@ const std::map<std::string, Command>& Commands()
         {"rank", halvora::cli::RunRank},         {"update", halvora::cli::RunUpdate},
         {"metatags", halvora::cli::RunMetaTags}, {"inject", halvora::cli::RunInject},
         {"strip", halvora::cli::RunStrip},       {"doorway", halvora::cli::RunDoorway},
+        {"schedule", halvora::cli::RunSchedule},
     };
     return commands;
 }

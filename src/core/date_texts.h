@@ -20,12 +20,14 @@ struct TimeOfDay {
     int hour = 0;
     int minute = 0;
     int second = 0;
+    // NOLINTNEXTLINE(modernize-use-nullptr): the checker mistakes the defaulted comparison for a 0
     auto operator<=>(const TimeOfDay&) const = default;
 };
 
 struct LocalDateTime {
     Date date;
     TimeOfDay time;
+    // NOLINTNEXTLINE(modernize-use-nullptr): the checker mistakes the defaulted comparison for a 0
     auto operator<=>(const LocalDateTime&) const = default;
 };
 

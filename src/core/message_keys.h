@@ -124,6 +124,31 @@ inline constexpr std::string_view kMetaKeepAbove = "metakeepabove";
 inline constexpr std::string_view kPageTooLarge = "pagetoolarge";
 inline constexpr std::string_view kPageNotLoaded = "pagenotloaded";
 inline constexpr std::string_view kNoHeadTag = "noheadtag";
+// Scheduler: the page's status line and the activity log (rows of our own but "label15").
+inline constexpr std::string_view kSchedulerStatusDisabled = "label15";
+inline constexpr std::string_view kSchedulerStatusRunning = "schstatusrunning";
+inline constexpr std::string_view kSchedulerStarting = "schstarting";
+inline constexpr std::string_view kSchedulerShutdownDetected = "schshutdown";
+inline constexpr std::string_view kSchedulerRestarting = "schrestarting";
+inline constexpr std::string_view kSchedulerIsRunning = "schisrunning";
+inline constexpr std::string_view kSchedulerHint = "schhint";
+inline constexpr std::string_view kSchedulerTrayHint = "schtrayhint";
+inline constexpr std::string_view kSchedulerDisabled = "schdisabled";
+inline constexpr std::string_view kSchedulerProjectDetected = "schdetected";
+inline constexpr std::string_view kSchedulerAddingProject = "schadding";
+inline constexpr std::string_view kSchedulerAlreadySubmitted = "schalready";
+inline constexpr std::string_view kSchedulerProjectGone = "schgone";
+// "$entry" and "$text" are replaced.
+inline constexpr std::string_view kScheduleUnreadable = "schunreadable";
+inline constexpr std::string_view kTrayOpen = "schtrayopen";
+// The Scheduled Submissions page and the editor's schedule fields.
+inline constexpr std::string_view kStartScheduler = "66";
+inline constexpr std::string_view kStopScheduler = "67";
+inline constexpr std::string_view kSchedulerLogCaption = "70";
+inline constexpr std::string_view kClearSchedulerLog = "71";
+inline constexpr std::string_view kScheduledListCaption = "72";
+inline constexpr std::string_view kActivateSchedule = "81";
+inline constexpr std::string_view kSchedulerOptions = "86";
 
 // Projects and domains.
 inline constexpr std::string_view kNeedDomainForProject = "174";

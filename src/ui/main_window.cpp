@@ -509,7 +509,10 @@ void TForm1::FormShow()
 void TForm1::closeEvent(QCloseEvent* event)
 {
     if (!m_sessionEnding && m_trayEnabled && m_trayEnabled()) {
-        hide();
+        if (m_putAway)
+            m_putAway();
+        else
+            hide();
         event->ignore();
         return;
     }

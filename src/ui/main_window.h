@@ -65,6 +65,8 @@ public:
     void SetSessionEnding(bool ending) { m_sessionEnding = ending; }
     // Whether closing hides the window to the tray (the scheduler runs).
     void SetTrayEnabledQuery(std::function<bool()> query) { m_trayEnabled = std::move(query); }
+    // How such a close puts the window away (hidden when unset; minimised where there is no tray).
+    void SetPutAway(std::function<void()> putAway) { m_putAway = std::move(putAway); }
 
     // The window's caption pass over the message table (every other window sets its own).
     void ApplyCaptions();
@@ -112,6 +114,7 @@ private:
     std::vector<std::function<void()>> m_createSteps;
     std::vector<std::function<void()>> m_showSteps;
     std::function<bool()> m_trayEnabled;
+    std::function<void()> m_putAway;
     std::map<QString, std::function<bool()>> m_heldCaptions;
     bool m_sessionEnding = false;
     bool m_refreshing = false;

@@ -12,7 +12,10 @@
 #include "intake/import.h"
 #include "metatags/meta_tag_creator.h"
 #include "metatags/meta_tag_editor.h"
+#include "options/start_at_logon.h"
 #include "ranking/ranking_check.h"
+#include "scheduler/schedule_editor.h"
+#include "scheduler/scheduler.h"
 #include "submit/submission.h"
 #include "update/updater.h"
 
@@ -44,8 +47,13 @@ Workspace::Workspace(Services services)
 {
     // The history grid follows the project in the editor.
     m_wiring.push_back(m_lists.Events().Connect([this](ListEvent event) { ShowHistoryOfLists(event); }));
+    m_schedule = std::make_unique<ScheduleEditor>(m_lists, *m_dates, *m_clock);
+    if (services.autostart)
+        m_startAtLogon = std::make_unique<halvora::StartAtLogon>(*services.autostart);
 
     if (m_submitFactory && services.newTimer) {
+        std::unique_ptr<Timer> animation =
+            services.newAnimationTimer ? services.newAnimationTimer() : services.newTimer();
         m_connection.Register(*m_submitFactory);
         m_submission = std::make_unique<SubmissionService>(
             SubmissionService::Services{*m_clock, *m_dates, *m_dialogs, m_settings, m_store, *m_engines, m_connection,
@@ -56,6 +64,7 @@ Workspace::Workspace(Services services)
             [this](const QueueEntryLines& entry, const SubmissionRun::Tallies&, bool) {
                 m_lists.RefreshLastSubmission(entry.domain, entry.projectFile);
             }));
+        WireScheduler(std::move(animation));
     }
     if (m_newHttpClient) {
         m_importClient = NewHttpClient();
@@ -78,6 +87,19 @@ Workspace::Workspace(Services services)
     m_wiring.push_back(m_lists.Events().Connect([this](ListEvent event) { FollowProjectWithMetaTags(event); }));
 }
 
+void Workspace::WireScheduler(std::unique_ptr<Timer> animationTimer)
+{
+    m_scheduler = std::make_unique<halvora::Scheduler>(
+        halvora::Scheduler::Services{*m_clock, *m_dates, m_settings, m_store, *m_submission, m_startAtLogon.get()},
+        std::move(animationTimer));
+    // The run picks the tray animation and recomputes the list after a scheduler entry; a change of
+    // the editor's schedule fields recomputes it too, while the scheduler runs.
+    m_submission->Run().SetTrayAnimationHandler(
+        [this](bool scheduled) { m_scheduler->SetScheduledAnimation(scheduled); });
+    m_submission->SetScheduledListRebuilder([this] { m_scheduler->RebuildAfterScheduledEntry(); });
+    m_schedule->SetRebuildHandler([this] { m_scheduler->RebuildAfterScheduledEntry(); });
+}
+
 Workspace::~Workspace()
 {
     m_wiring.clear();
@@ -91,6 +113,12 @@ Workspace::~Workspace()
     m_updateClient.reset();
     m_import.reset();
     m_importClient.reset();
+    m_schedule->SetRebuildHandler({});
+    if (m_scheduler) {
+        m_submission->Run().SetTrayAnimationHandler({});
+        m_submission->SetScheduledListRebuilder({});
+        m_scheduler.reset();
+    }
     if (m_submission) {
         m_submission.reset();
         m_connection.Unregister(*m_submitFactory);
@@ -156,8 +184,20 @@ void Workspace::LoadAtStart()
                            ButtonOk);
     if (m_ranking)
         m_ranking->ReloadEngines();
+    // The every-logon entry stays as it was; a next-logon entry has done its work.
+    if (m_startAtLogon)
+        m_startAtLogon->ApplyStartupValues();
     // Last: a colour in [Doorway] that is not hexadecimal throws.
     m_doorway->LoadAtStart();
+}
+
+bool Workspace::ResumeScheduler()
+{
+    if (!m_schedulerAtStart || !m_scheduler)
+        return false;
+    m_connection.LoadProxySettings();
+    m_scheduler->StartSchClick(halvora::Scheduler::StartKind::Resumed);
+    return true;
 }
 
 void Workspace::ShowHistoryOfLists(ListEvent event)

@@ -22,12 +22,16 @@
 
 namespace halvora {
 
+class Autostart;
 class Dialogs;
 class DoorwayBuilder;
 class MetaTagCreator;
 class MetaTagEditor;
 class RankingCheck;
+class ScheduleEditor;
+class Scheduler;
 class SiteImport;
+class StartAtLogon;
 class SubmissionService;
 class Updater;
 
@@ -54,6 +58,12 @@ public:
         std::function<std::unique_ptr<HttpClient>()> newHttpClient{};
         // The user's locale's decimal separator: the ranking check reads and prints numbers with it.
         std::string decimalSeparator = ".";
+        // The maker of the scheduler's animation timer (100 ms frames); without it newTimer makes
+        // it (before the run's timer).
+        std::function<std::unique_ptr<Timer>()> newAnimationTimer{};
+        // The desktop's autostart lists; with them the scheduler registers the program to start at
+        // logon while it runs.
+        Autostart* autostart = nullptr;
     };
 
     explicit Workspace(Services services);
@@ -96,6 +106,12 @@ public:
     MetaTagEditor& MetaEditor() { return *m_metaEditor; }
     // The Doorways tab's logic.
     DoorwayBuilder& Doorway() { return *m_doorway; }
+    // The scheduler; null without a submission subsystem.
+    halvora::Scheduler* Scheduler() { return m_scheduler.get(); }
+    // The editor's schedule fields.
+    ScheduleEditor& Schedule() { return *m_schedule; }
+    // Start at logon; null when the workspace was made without autostart lists.
+    halvora::StartAtLogon* StartAtLogon() { return m_startAtLogon.get(); }
 
     // A new long-lived client with the proxy in effect, registered with the connection options
     // until it is destroyed; null without a client maker.
@@ -119,6 +135,9 @@ public:
     const std::string& AppTitle() const { return m_appTitle; }
     const std::string& Language() const { return m_language; }
     bool SchedulerAtStart() const { return m_schedulerAtStart; }
+    // When the scheduler was running as the program last ended: gives the clients the stored proxy
+    // and resumes the scheduler. Returns whether it did.
+    bool ResumeScheduler();
 
     // Whether a submission run is active (its 100 ms timer runs).
     bool SubmissionActive() const;
@@ -136,6 +155,7 @@ public:
 private:
     void ShowHistoryOfLists(ListEvent event);
     void FollowProjectWithMetaTags(ListEvent event);
+    void WireScheduler(std::unique_ptr<Timer> animationTimer);
 
     std::string m_appDir;
     const halvora::Clock* m_clock;
@@ -152,6 +172,9 @@ private:
     ReportOptionsEditor m_reports;
     HistoryView m_history;
     std::unique_ptr<SubmissionService> m_submission;
+    std::unique_ptr<halvora::StartAtLogon> m_startAtLogon;
+    std::unique_ptr<halvora::Scheduler> m_scheduler;
+    std::unique_ptr<ScheduleEditor> m_schedule;
     ClientHolder m_importClient;
     std::unique_ptr<SiteImport> m_import;
     ClientHolder m_rankingClient;

@@ -39,6 +39,8 @@ app::AppRoot& UiFixture::Start()
     options.secretKey = std::make_unique<FixedSecretKey>();
     options.clock = &clock;
     options.startRestartProgram = [this](const QString& appDir) { restartStarts.append(appDir); };
+    options.autostart = &autostart;
+    options.trayAvailable = [this] { return trayAvailable; };
     root = std::make_unique<app::AppRoot>(std::move(options));
     root->Start();
     return *root;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/app_root.h"
+#include "support/fake_autostart.h"
 #include "support/manual_clock.h"
 #include "support/temp_dir.h"
 
@@ -21,6 +22,10 @@ public:
 
     TempDir dir;
     ManualClock clock;
+    // Start at logon writes here, never into the user's own autostart folder.
+    FakeAutostart autostart;
+    // Whether the desktop shows tray icons.
+    bool trayAvailable = true;
     std::unique_ptr<app::AppRoot> root;
     // The folders for which the program handed a pending software update to the restart program
     // (tests start no restart program).

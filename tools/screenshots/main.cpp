@@ -3,6 +3,7 @@
 //   QT_QPA_PLATFORM=offscreen halvora-screenshots OUTPUT_DIR
 // The program runs on a temporary copy of the shipped installation with a small sample domain.
 #include "app/app_root.h"
+#include "scheduler/schedule_editor.h"
 #include "ui/main_window.h"
 #include "ui/message_dialog.h"
 #include "ui/qt_dialogs.h"
@@ -83,14 +84,21 @@ int main(int argc, char** argv)
 
     bool ok = Save(&window, output, QStringLiteral("about"));
     const std::pair<const char*, const char*> pages[] = {
-        {"Tab_Projects", "projects"}, {"Tab_Submit", "submit"},        {"Tab_Ranking", "ranking"},
-        {"Tab_MetaTags", "metatags"}, {"Tab_Doorways", "doorways"},    {"Tab_Reports", "reports"},
-        {"Tab_Database", "database"}, {"Options2", "project-options"}, {"ManualEngines1", "manual-engines"},
+        {"Tab_Projects", "projects"},       {"Tab_Submit", "submit"},        {"Tab_Ranking", "ranking"},
+        {"Tab_MetaTags", "metatags"},       {"Tab_Doorways", "doorways"},    {"Tab_Reports", "reports"},
+        {"Tab_Database", "database"},       {"Options2", "project-options"}, {"ManualEngines1", "manual-engines"},
+        {"Shedualer1", "project-schedule"},
     };
     for (const auto& [control, name] : pages) {
         window.Command(QString::fromLatin1(control));
         ok = Save(&window, output, QString::fromLatin1(name)) && ok;
     }
+    // The scheduler running with the home page scheduled.
+    root.GetWorkspace().Schedule().scheduleClick(true);
+    window.Command(QStringLiteral("Start1"));
+    window.Command(QStringLiteral("Open2"));
+    ok = Save(&window, output, QStringLiteral("scheduled")) && ok;
+    window.Command(QStringLiteral("Stop1"));
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top == &window || top->objectName().isEmpty() || !top->inherits("QDialog"))
             continue;
