@@ -36,9 +36,8 @@ int ListSchedule(Context& context)
     for (const std::string& problem : problems)
         context.err << TerminalText(problem) << "\n";
     for (const ScheduledRow& row : rows)
-        context.out << TerminalText(row.domain) << "\t" << TerminalText(row.project) << "\t" << TerminalText(row.date) << "\t"
-                    << TerminalText(row.time) << "\t" << TerminalText(row.sortKey)
-                    << "\n";
+        context.out << TerminalText(row.domain) << "\t" << TerminalText(row.project) << "\t" << TerminalText(row.date)
+                    << "\t" << TerminalText(row.time) << "\t" << TerminalText(row.sortKey) << "\n";
     return 0;
 }
 

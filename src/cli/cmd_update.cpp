@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli.h"
 #include "cli/command_services.h"
+#include "cli/terminal_text.h"
 #include "platform/curl_http_client.h"
 #include "platform/curl_multi.h"
 #include "update/updater.h"
@@ -18,7 +19,7 @@ namespace {
 // One node per line, its children below it indented by two more blanks.
 void PrintNode(std::ostream& out, const HtmlTree& tree, HtmlTree::NodeId node, int depth)
 {
-    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << tree.Text(node) << "\n";
+    out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << TerminalText(tree.Text(node)) << "\n";
     for (const HtmlTree::NodeId child : tree.Children(node))
         PrintNode(out, tree, child, depth + 1);
 }
@@ -41,8 +42,9 @@ int RunUpdate(Context& context)
         return std::make_unique<CurlHttpClient>(multi);
     };
     Workspace workspace(std::move(services));
-    // The tables are not opened first: an update may bring a missing data file.
-    workspace.Connection().LoadProxySettings();
+    // The settings and the proxy as the window loads them; the tables are not opened first: an
+    // update may bring a missing data file.
+    workspace.LoadAtStart();
 
     Updater& updater = *workspace.Updater();
     QEventLoop loop;

@@ -20,13 +20,14 @@ std::vector<Subscription> PrintRun(SubmissionService& submission, std::ostream& 
             return;
         const ActivityRow& row = run.Activity().Row(index);
         if (row.icon != ActivityIcon::Sending && row.icon != ActivityIcon::None)
-            out << TerminalText(row.engineName) << "\t" << TerminalText(row.type) << "\t" << TerminalText(row.result) << "\n";
+            out << TerminalText(row.engineName) << "\t" << TerminalText(row.type) << "\t" << TerminalText(row.result)
+                << "\n";
     }));
     // Each entry's tallies once its report, history line and last-submission date are written.
     printing.push_back(submission.EntryRecorded().Connect(
         [&out](const QueueEntryLines& entry, const SubmissionRun::Tallies& counted, bool) {
-            out << TerminalText(entry.domain) << " [" << TerminalText(entry.project) << "]\tOK " << counted.ok << "\tFailed " << counted.failed
-                << "\tTimeout " << counted.timeout << "\n";
+            out << TerminalText(entry.domain) << " [" << TerminalText(entry.project) << "]\tOK " << counted.ok
+                << "\tFailed " << counted.failed << "\tTimeout " << counted.timeout << "\n";
             out.flush();
         }));
     return printing;
