@@ -21,6 +21,7 @@ int RunAdd(Context& context);
 int RunEngines(Context& context);
 int RunImport(Context& context);
 int RunSubmit(Context& context);
+int RunIndexNow(Context& context);
 
 // Takes the value of `--name VALUE` out of args; false when absent. Throws std::invalid_argument
 // when the option has no value.

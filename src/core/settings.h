@@ -81,6 +81,8 @@ inline constexpr TextKey kProxyPort{"Proxy", "ProxyPort", ""};
 inline constexpr TextKey kProxyUsername{"Proxy", "ProxyUsername", ""};
 // Stored protected: see Settings::ProxyPassword.
 inline constexpr TextKey kProxyPassword{"Proxy", "ProxyPassword", ""};
+// [IndexNow]: where the batch submission goes; empty means the shared endpoint.
+inline constexpr TextKey kIndexNowEndpoint{"IndexNow", "endpoint", "https://api.indexnow.org/indexnow"};
 } // namespace keys
 
 // The proxy values that every HTTP client gets; all empty when the proxy is off.

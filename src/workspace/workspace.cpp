@@ -6,6 +6,7 @@
 #include "core/message_keys.h"
 #include "core/messages.h"
 #include "engines/engine_editor.h"
+#include "indexnow/indexnow_service.h"
 #include "intake/import.h"
 #include "submit/submission.h"
 
@@ -52,12 +53,22 @@ Workspace::Workspace(Services services)
     if (m_newHttpClient) {
         m_importClient = NewHttpClient();
         m_import = std::make_unique<SiteImport>(m_lists, *m_importClient, *m_dialogs);
+        m_indexNowClient = NewHttpClient();
+        m_indexNow = std::make_unique<IndexNowService>(
+            IndexNowService::Services{m_store, m_settings, *m_clock, *m_dates, *m_dialogs, m_reports, m_history},
+            *m_indexNowClient);
+        m_wiring.push_back(m_indexNow->ProjectRecorded().Connect(
+            [this](std::string_view domain, std::string_view projectFile) {
+                m_lists.RefreshLastSubmission(domain, projectFile);
+            }));
     }
 }
 
 Workspace::~Workspace()
 {
     m_wiring.clear();
+    m_indexNow.reset();
+    m_indexNowClient.reset();
     m_import.reset();
     m_importClient.reset();
     if (m_submission) {

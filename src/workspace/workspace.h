@@ -22,6 +22,7 @@
 namespace halvora {
 
 class Dialogs;
+class IndexNowService;
 class SiteImport;
 class SubmissionService;
 
@@ -74,6 +75,9 @@ public:
     SubmissionService* Submission() { return m_submission.get(); }
     // The site import; null when the workspace was made without a client maker.
     SiteImport* Import() { return m_import.get(); }
+    // IndexNow keys, key files and batch submission; null when the workspace was made without a
+    // client maker.
+    IndexNowService* IndexNow() { return m_indexNow.get(); }
 
     // A new long-lived client with the proxy in effect, registered with the connection options
     // until it is destroyed; null without a client maker.
@@ -128,6 +132,8 @@ private:
     std::unique_ptr<SubmissionService> m_submission;
     ClientHolder m_importClient;
     std::unique_ptr<SiteImport> m_import;
+    ClientHolder m_indexNowClient;
+    std::unique_ptr<IndexNowService> m_indexNow;
 
     std::string m_appTitle{keys::kApp.def};
     std::string m_language = "english";
