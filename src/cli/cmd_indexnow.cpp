@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 
 namespace halvora::cli {
 
@@ -80,7 +81,12 @@ int RunIndexNow(Context& context)
 {
     std::vector<std::string> args = context.args;
     std::string endpoint;
-    TakeOption(args, "--endpoint", endpoint);
+    try {
+        TakeOption(args, "--endpoint", endpoint);
+    } catch (const std::invalid_argument& error) {
+        context.err << "duzuzidur-cli: " << error.what() << "\n" << kUsage;
+        return 2;
+    }
     if (args.size() < 2 || (args[0] != "submit" && args.size() != 2) ||
         (args[0] != "key" && args[0] != "check" && args[0] != "submit")) {
         context.err << kUsage;

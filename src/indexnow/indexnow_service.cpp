@@ -76,7 +76,7 @@ std::optional<std::string> IndexNowService::SaveKeyFile(std::string_view domain,
     Dialogs& dialogs = m_services.dialogs;
     try {
         const std::string key = Key(domain);
-        const std::optional<std::string> path = dialogs.ChooseSaveFile(
+        std::optional<std::string> path = dialogs.ChooseSaveFile(
             MessageText(msg::kIndexNowSaveKeyFile), MessageText(msg::kIndexNowKeyFileType), key + ".txt");
         if (!path)
             return std::nullopt;
@@ -174,7 +174,7 @@ std::string IndexNowService::Submit(std::string_view domain, std::vector<std::st
     m_keyLocation = indexnow::KeyFileUrl(*site, m_key);
     if (filter.kept.empty())
         return indexnow::FillMessage(msg::kIndexNowNoAddress, {domain});
-    m_batches = indexnow::SplitBatches(filter.kept);
+    m_batches = indexnow::SplitBatches(filter.kept, std::max<std::size_t>(1, m_services.batchSize));
     outcome.batches = m_batches.size();
     m_outcome = std::move(outcome);
     m_next = 0;

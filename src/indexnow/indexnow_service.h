@@ -59,6 +59,8 @@ public:
         Dialogs& dialogs;
         const ReportOptionsEditor& reports;
         HistoryView& history;
+        // The most URLs of one POST.
+        std::size_t batchSize = indexnow::kMaxUrlsPerBatch;
     };
 
     IndexNowService(Services services, HttpClient& client);
