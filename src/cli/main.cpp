@@ -33,9 +33,9 @@ using Command = int (*)(halvora::cli::Context&);
 const std::map<std::string, Command>& Commands()
 {
     static const std::map<std::string, Command> commands = {
-        {"list", halvora::cli::RunList},     {"add", halvora::cli::RunAdd},       {"engines", halvora::cli::RunEngines},
-        {"import", halvora::cli::RunImport}, {"submit", halvora::cli::RunSubmit},
-        {"indexnow", halvora::cli::RunIndexNow},
+        {"list", halvora::cli::RunList},       {"add", halvora::cli::RunAdd},
+        {"engines", halvora::cli::RunEngines}, {"import", halvora::cli::RunImport},
+        {"submit", halvora::cli::RunSubmit},   {"indexnow", halvora::cli::RunIndexNow},
     };
     return commands;
 }

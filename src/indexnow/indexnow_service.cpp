@@ -43,9 +43,8 @@ std::string LeftOutNote(const IndexNowOutcome& outcome)
 
 std::string IndexNowOutcome::Summary() const
 {
-    std::string text =
-        indexnow::FillMessage(msg::kIndexNowResult, {std::to_string(statusCode), reason, std::to_string(urlsSent), host,
-                                                     endpoint, meaning});
+    std::string text = indexnow::FillMessage(
+        msg::kIndexNowResult, {std::to_string(statusCode), reason, std::to_string(urlsSent), host, endpoint, meaning});
     if (urlsUnsent > 0)
         text += " " + indexnow::FillMessage(msg::kIndexNowUnsent, {std::to_string(urlsUnsent)});
     if (!leftOut.empty())
@@ -76,8 +75,8 @@ std::optional<std::string> IndexNowService::SaveKeyFile(std::string_view domain,
     Dialogs& dialogs = m_services.dialogs;
     try {
         const std::string key = Key(domain);
-        std::optional<std::string> path = dialogs.ChooseSaveFile(
-            MessageText(msg::kIndexNowSaveKeyFile), MessageText(msg::kIndexNowKeyFileType), key + ".txt");
+        std::optional<std::string> path = dialogs.ChooseSaveFile(MessageText(msg::kIndexNowSaveKeyFile),
+                                                                 MessageText(msg::kIndexNowKeyFileType), key + ".txt");
         if (!path)
             return std::nullopt;
         WriteFileAtomic(*path, key);
@@ -253,8 +252,13 @@ void IndexNowService::BatchDone(int statusCode, const std::string& reason)
 
 void IndexNowService::RecordProjects(const std::vector<std::string>& urls)
 {
-    const RecordContext context{m_services.store,   m_services.clock,  m_services.dates,
-                                m_services.dialogs, m_services.reports.Options(), &m_services.history, {}};
+    const RecordContext context{m_services.store,
+                                m_services.clock,
+                                m_services.dates,
+                                m_services.dialogs,
+                                m_services.reports.Options(),
+                                &m_services.history,
+                                {}};
     for (const std::string& url : urls) {
         const auto found = m_projectsOfUrl.find(url);
         if (found == m_projectsOfUrl.end())

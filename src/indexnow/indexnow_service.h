@@ -32,8 +32,8 @@ struct IndexNowOutcome {
     int statusCode = 0;
     std::string reason;
     std::string meaning;
-    std::size_t urlsSent = 0;    // in the batches that were sent
-    std::size_t urlsUnsent = 0;  // in batches that were not sent after a batch was refused
+    std::size_t urlsSent = 0;         // in the batches that were sent
+    std::size_t urlsUnsent = 0;       // in batches that were not sent after a batch was refused
     std::vector<std::string> leftOut; // addresses of another host, or no web address
     std::size_t batches = 0;
     bool accepted = false; // every batch got 200 or 202

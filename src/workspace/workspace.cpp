@@ -57,8 +57,8 @@ Workspace::Workspace(Services services)
         m_indexNow = std::make_unique<IndexNowService>(
             IndexNowService::Services{m_store, m_settings, *m_clock, *m_dates, *m_dialogs, m_reports, m_history},
             *m_indexNowClient);
-        m_wiring.push_back(m_indexNow->ProjectRecorded().Connect(
-            [this](std::string_view domain, std::string_view projectFile) {
+        m_wiring.push_back(
+            m_indexNow->ProjectRecorded().Connect([this](std::string_view domain, std::string_view projectFile) {
                 m_lists.RefreshLastSubmission(domain, projectFile);
             }));
     }

@@ -84,8 +84,8 @@ TEST_F(CliIndexNow, SubmitPrintsTheReplyAndExitsByIt)
     EXPECT_EQ(out, "200 OK\t2 URLs\tThe URLs were received and the key was accepted.\n");
     EXPECT_EQ(err, "left out, not on 127.0.0.1: https://elsewhere.test/c\n");
     ASSERT_EQ(server.RequestCount("/indexnow"), 1u);
-    EXPECT_NE(server.Requests().back().body.find("\"urlList\":[\"" + server.Url("/") + "\",\"" +
-                                                 server.Url("/b.htm") + "\"]"),
+    EXPECT_NE(server.Requests().back().body.find("\"urlList\":[\"" + server.Url("/") + "\",\"" + server.Url("/b.htm") +
+                                                 "\"]"),
               std::string::npos);
     EXPECT_TRUE(dir.Exists("data/domains/projects/example.com/Index.hst"));
     EXPECT_TRUE(dir.Exists("data/domains/projects/example.com/_b.htm.hst"));

@@ -140,8 +140,8 @@ TEST_F(NetIndexNow, BatchesGoInOnePostEachOtherHostsLeftOut)
         EXPECT_EQ(request.path, "/indexnow");
         EXPECT_EQ(request.Header("Content-Type"), "application/json; charset=utf-8");
     }
-    EXPECT_EQ(requests[0].body, head + "\"" + site.Url("/") + "\",\"" + site.Url("/q?a=\\\"b\\\"&c=\\\\") +
-                                    "\",\"" + site.Url("/p1") + "\"]}");
+    EXPECT_EQ(requests[0].body, head + "\"" + site.Url("/") + "\",\"" + site.Url("/q?a=\\\"b\\\"&c=\\\\") + "\",\"" +
+                                    site.Url("/p1") + "\"]}");
     EXPECT_EQ(requests[1].body, head + "\"" + site.Url("/p2") + "\",\"" + site.Url("/p3") + "\"]}");
     for (const char* file : {"Index", "_q", "_p1", "_p2", "_p3"})
         EXPECT_EQ(dir.Read(std::string("data/domains/projects/127.0.0.1/") + file + ".hst"),
@@ -175,8 +175,8 @@ TEST_F(NetIndexNow, KeyFileCheckMatchMismatchMissingAndNoServer)
     site.SetReply("/" + key + ".txt", ScriptedReply::Ok("<html>soft 404</html>"));
     result = Check();
     EXPECT_FALSE(result->ok);
-    EXPECT_EQ(result->message,
-              "The key file " + site.Url("/" + key + ".txt") + " does not hold the key; it holds: <html>soft 404</html>");
+    EXPECT_EQ(result->message, "The key file " + site.Url("/" + key + ".txt") +
+                                   " does not hold the key; it holds: <html>soft 404</html>");
 
     site.SetReply("/" + key + ".txt", ScriptedReply::Status("HTTP/1.1 404 Not Found"));
     result = Check();

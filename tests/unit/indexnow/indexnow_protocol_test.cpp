@@ -80,9 +80,9 @@ TEST(IndexNowProtocol, BatchesHoldAtMostTenThousandUrls)
 TEST(IndexNowProtocol, OtherHostsAreLeftOut)
 {
     const Site site{"https", "www.example.com", "www.example.com"};
-    const HostFilter filter = FilterHost(site, {"https://www.example.com/", "http://WWW.example.com/b",
-                                                "https://example.com/c", "https://www.example.com.evil.test/",
-                                                "not an address", "https://www.example.com/", ""});
+    const HostFilter filter =
+        FilterHost(site, {"https://www.example.com/", "http://WWW.example.com/b", "https://example.com/c",
+                          "https://www.example.com.evil.test/", "not an address", "https://www.example.com/", ""});
     EXPECT_EQ(filter.kept, (std::vector<std::string>{"https://www.example.com/", "http://WWW.example.com/b"}));
     EXPECT_EQ(filter.leftOut, (std::vector<std::string>{"https://example.com/c", "https://www.example.com.evil.test/",
                                                         "not an address", ""}));
@@ -122,7 +122,10 @@ TEST(IndexNowProtocol, KeyFileVerdicts)
     };
     const Case cases[] = {
         {200, "OK", "abcdef12", true, "The key file https://example.com/abcdef12.txt holds the key."},
-        {200, "OK", "\xEF\xBB\xBF" "abcdef12\r\n", true, "The key file https://example.com/abcdef12.txt holds the key."},
+        {200, "OK",
+         "\xEF\xBB\xBF"
+         "abcdef12\r\n",
+         true, "The key file https://example.com/abcdef12.txt holds the key."},
         {200, "OK", "abcdef13", false,
          "The key file https://example.com/abcdef12.txt does not hold the key; it holds: abcdef13"},
         {200, "OK", "<html>\n<body>" + std::string(200, 'x'), false,

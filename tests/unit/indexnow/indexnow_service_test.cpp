@@ -38,8 +38,9 @@ struct IndexNowFixture : ::testing::Test {
     std::vector<std::string> recorded;
     Subscription submitted = service.Submitted().Connect([this](const IndexNowOutcome& o) { outcome = o; });
     Subscription checked = service.KeyFileChecked().Connect([this](const indexnow::KeyFileCheck& c) { check = c; });
-    Subscription projects = service.ProjectRecorded().Connect(
-        [this](std::string_view domain, std::string_view file) { recorded.push_back(std::string(domain) + " " + std::string(file)); });
+    Subscription projects = service.ProjectRecorded().Connect([this](std::string_view domain, std::string_view file) {
+        recorded.push_back(std::string(domain) + " " + std::string(file));
+    });
 
     IndexNowFixture()
     {

@@ -34,7 +34,9 @@ TEST(IndexNowKey, FormOfAKey)
         {"abc def12", false},
         {"abcdef12\n", false},
         {"", false},
-        {"\xC3\xA9" "abcdefgh", false},
+        {"\xC3\xA9"
+         "abcdefgh",
+         false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsIndexNowKey(c.key), c.valid) << c.key;
