@@ -218,7 +218,7 @@ const std::vector<MessageRow>& MessageTable()
         {"indexnownoaddress", "The domain \"%1\" has no project with an http:// or https:// address to send."},
         {"indexnowbadendpoint", "The IndexNow endpoint \"%1\" is not an http:// or https:// address (zaz.ini, "
                                 "section [IndexNow], key endpoint)."},
-        {"indexnowresult", "IndexNow: %1 %2 for %3 URL(s) of %4 sent to %5. %6"},
+        {"indexnowresult", "IndexNow: %1 %2 for %3 URL(s) of %4 sent to %5."},
         {"indexnowunsent", "The remaining %1 URL(s) were not sent."},
         {"indexnowleftout", "%1 address(es) were left out because they are not on %2: %3"},
         {"indexnow200", "The URLs were received and the key was accepted."},

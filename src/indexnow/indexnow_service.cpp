@@ -43,12 +43,14 @@ std::string LeftOutNote(const IndexNowOutcome& outcome)
 
 std::string IndexNowOutcome::Summary() const
 {
+    // One line for the reply, one for its meaning, one for each note.
     std::string text = indexnow::FillMessage(
-        msg::kIndexNowResult, {std::to_string(statusCode), reason, std::to_string(urlsSent), host, endpoint, meaning});
+        msg::kIndexNowResult, {std::to_string(statusCode), reason, std::to_string(urlsSent), host, endpoint});
+    text += "\n" + meaning;
     if (urlsUnsent > 0)
-        text += " " + indexnow::FillMessage(msg::kIndexNowUnsent, {std::to_string(urlsUnsent)});
+        text += "\n" + indexnow::FillMessage(msg::kIndexNowUnsent, {std::to_string(urlsUnsent)});
     if (!leftOut.empty())
-        text += " " + indexnow::LeftOutNote(*this);
+        text += "\n" + indexnow::LeftOutNote(*this);
     return text;
 }
 

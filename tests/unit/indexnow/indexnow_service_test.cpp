@@ -88,9 +88,9 @@ TEST_F(IndexNowFixture, SubmitsTheDomainInOnePostAndWritesEachProjectsHistory)
     EXPECT_EQ(outcome->urlsSent, 3u);
     EXPECT_EQ(outcome->leftOut, std::vector<std::string>{"https://other.example/"});
     EXPECT_EQ(outcome->Summary(),
-              "IndexNow: 202 Accepted for 3 URL(s) of www.example.com sent to https://api.indexnow.org/indexnow. "
+              "IndexNow: 202 Accepted for 3 URL(s) of www.example.com sent to https://api.indexnow.org/indexnow.\n"
               "The URLs were received; the key is not validated yet. The search engines will fetch your key file "
-              "to check it. 1 address(es) were left out because they are not on www.example.com: "
+              "to check it.\n1 address(es) were left out because they are not on www.example.com: "
               "https://other.example/");
 
     for (const std::string file : {"Index", "_a.htm", "_b.htm"}) {
