@@ -19,6 +19,7 @@
 #include "ui/edit_helpers.h"
 #include "ui/help_form.h"
 #include "ui/import_monitor.h"
+#include "ui/indexnow_panel.h"
 #include "ui/led_display.h"
 #include "ui/lists_watcher.h"
 #include "ui/main_window.h"
@@ -229,6 +230,8 @@ void AppRoot::WireProjects()
 {
     ui::TForm1& form = *m_form1;
     m_projectPage = new ui::ProjectPage(*m_workspace, form, *m_dialogs);
+    auto* indexNow = new ui::IndexNowPanel(*m_workspace, *m_dialogs, form.PanelArea(Page::Projects, 1));
+    form.RegisterAction(Action::IndexNowSubmit, [indexNow] { indexNow->SubmitCheckedProjects(); });
     auto guarded = [this](void (ProjectLists::*deletion)()) {
         return [this, deletion] { ui::ReportingErrors(*m_dialogs, [&] { (m_workspace->Lists().*deletion)(); }); };
     };

@@ -29,6 +29,7 @@ int RunInject(Context& context);
 int RunStrip(Context& context);
 int RunDoorway(Context& context);
 int RunSchedule(Context& context);
+int RunIndexNow(Context& context);
 
 // Takes the value of `--name VALUE` out of args; false when absent. Throws std::invalid_argument
 // when the option has no value.

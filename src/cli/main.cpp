@@ -40,6 +40,7 @@ const std::map<std::string, Command>& Commands()
         {"metatags", halvora::cli::RunMetaTags}, {"inject", halvora::cli::RunInject},
         {"strip", halvora::cli::RunStrip},       {"doorway", halvora::cli::RunDoorway},
         {"schedule", halvora::cli::RunSchedule},
+        {"indexnow", halvora::cli::RunIndexNow},
     };
     return commands;
 }

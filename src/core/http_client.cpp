@@ -28,7 +28,7 @@ std::string FlatReasonPhrase(std::string_view text)
     return CutBytes(SingleLine(text), HttpRequest::kMaxReasonBytes);
 }
 
-void HttpClient::DeliverHeaderEnd(int statusCode, std::string reasonPhrase)
+void HttpClient::DeliverHeaderEnd(int statusCode, const std::string& reasonPhrase)
 {
     m_statusCode = statusCode;
     // Server text: it reaches lists, reports and terminals.

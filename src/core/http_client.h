@@ -256,7 +256,7 @@ protected:
 
     // For implementations: each sets the results and then runs the caller's handler. The client
     // may be gone when one of these returns: touch nothing of `this` after calling them.
-    void DeliverHeaderEnd(int statusCode, std::string reasonPhrase);
+    void DeliverHeaderEnd(int statusCode, const std::string& reasonPhrase);
     void DeliverDocBegin();
     void DeliverDocData(std::string_view chunk);
     // Ends the request: the client is idle when the handler runs. With a failure, the status

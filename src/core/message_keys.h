@@ -167,4 +167,37 @@ inline constexpr std::string_view kPasswordUnopened = "passwordunopened";
 inline constexpr std::string_view kEngineFileClosed = "enginefileclosed";
 inline constexpr std::string_view kCannotOpenFile = "cannotopenfile";
 
+// IndexNow: the domain's key, its key file, and the batch submission ("%1"...: the values told).
+inline constexpr std::string_view kIndexNowMenu = "indexnowmenu";
+inline constexpr std::string_view kIndexNowGroup = "indexnowgroup";
+inline constexpr std::string_view kIndexNowKeyLabel = "indexnowkeylabel";
+inline constexpr std::string_view kIndexNowSaveKeyFile = "indexnowsavekeyfile";
+inline constexpr std::string_view kIndexNowCheckKeyFile = "indexnowcheckkeyfile";
+inline constexpr std::string_view kIndexNowKeyFileType = "indexnowkeyfiletype";
+inline constexpr std::string_view kIndexNowHint = "indexnowhint";
+inline constexpr std::string_view kIndexNowNoDomain = "indexnownodomain";
+inline constexpr std::string_view kIndexNowStoredKeyBad = "indexnowkeybad";
+inline constexpr std::string_view kIndexNowBusy = "indexnowbusy";
+inline constexpr std::string_view kIndexNowNoAddress = "indexnownoaddress";
+inline constexpr std::string_view kIndexNowBadEndpoint = "indexnowbadendpoint";
+inline constexpr std::string_view kIndexNowResult = "indexnowresult";
+inline constexpr std::string_view kIndexNowUnsent = "indexnowunsent";
+inline constexpr std::string_view kIndexNowLeftOut = "indexnowleftout";
+inline constexpr std::string_view kIndexNow200 = "indexnow200";
+inline constexpr std::string_view kIndexNow202 = "indexnow202";
+inline constexpr std::string_view kIndexNow400 = "indexnow400";
+inline constexpr std::string_view kIndexNow403 = "indexnow403";
+inline constexpr std::string_view kIndexNow422 = "indexnow422";
+inline constexpr std::string_view kIndexNow429 = "indexnow429";
+inline constexpr std::string_view kIndexNowOtherStatus = "indexnowotherstatus";
+inline constexpr std::string_view kIndexNowNoReply = "indexnownoreply";
+inline constexpr std::string_view kKeyFileOk = "keyfileok";
+inline constexpr std::string_view kKeyFileStatus = "keyfilestatus";
+inline constexpr std::string_view kKeyFileNoReply = "keyfilenoreply";
+inline constexpr std::string_view kKeyFileEmpty = "keyfileempty";
+inline constexpr std::string_view kKeyFileOther = "keyfileother";
+inline constexpr std::string_view kKeyFileSaved = "keyfilesaved";
+inline constexpr std::string_view kIndexNowNoProject = "indexnownoproject";
+inline constexpr std::string_view kIndexNowNoKeyYet = "indexnownokeyyet";
+
 } // namespace halvora::msg

@@ -90,6 +90,8 @@ inline constexpr TextKey kProxyPassword{"Proxy", "ProxyPassword", ""};
 
 // [RankingKeys]: the key of a ranking engine's results API, by engine name ("$key" in its address).
 inline constexpr std::string_view kRankingKeysSection = "RankingKeys";
+// [IndexNow]: where the batch submission goes; empty means the shared endpoint.
+inline constexpr TextKey kIndexNowEndpoint{"IndexNow", "endpoint", "https://api.indexnow.org/indexnow"};
 } // namespace keys
 
 // The proxy values that every HTTP client gets; all empty when the proxy is off.

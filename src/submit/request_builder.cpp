@@ -2,9 +2,11 @@
 #include "submit/request_builder.h"
 
 #include "core/clock.h"
+#include "core/errors.h"
 #include "core/text.h"
 #include "engines/category_map.h"
 #include "engines/engine_counts.h"
+#include "store/indexnow_key.h"
 #include "store/project_record.h"
 #include "store/project_store.h"
 
@@ -15,6 +17,7 @@ namespace {
 constexpr std::string_view kIndexOnly = "Index Only";
 constexpr std::string_view kRootProject = "Index";
 constexpr std::string_view kKestraPair = "&software=kestraFFF";
+constexpr std::string_view kIndexNowKeyPlaceholder = "$indexnowkey";
 
 bool IsAsciiAlnum(unsigned char c)
 {
@@ -40,8 +43,24 @@ Date LastSubmission(const ProjectRecord& project, const RequestSources& sources)
     return AddMonths(today, -12);
 }
 
-std::string ParameterText(const EngineRecord& record, const ProjectRecord& project, bool mainDatabase,
-                          const RequestSources& sources)
+// The record's hidden text with "$indexnowkey" filled with the domain's IndexNow key, made on first
+// need. A key that cannot be had (the domain is gone, its list file cannot be written) leaves the
+// value empty: the target refuses the request and the run counts it as failed.
+std::string HiddenText(const EngineRecord& record, std::string_view domain, const RequestSources& sources)
+{
+    const std::string& hidden = record[EngineColumn::Hidden];
+    if (hidden.find(kIndexNowKeyPlaceholder) == std::string::npos)
+        return hidden;
+    std::string key;
+    try {
+        key = EnsureIndexNowKey(sources.store, domain);
+    } catch (const PlatformError&) {
+    }
+    return ReplaceAll(hidden, kIndexNowKeyPlaceholder, key);
+}
+
+std::string ParameterText(const EngineRecord& record, const ProjectRecord& project, std::string_view domain,
+                          bool mainDatabase, const RequestSources& sources)
 {
     std::string text;
     auto field = [&](EngineColumn column, std::string_view value) {
@@ -72,7 +91,7 @@ std::string ParameterText(const EngineRecord& record, const ProjectRecord& proje
     field(EngineColumn::Key1, project.keywords);
     field(EngineColumn::Username, project.username);
     field(EngineColumn::Password, project.password);
-    text += record[EngineColumn::Hidden];
+    text += HiddenText(record, domain, sources);
     if (mainDatabase && record[EngineColumn::EName] == kKestraName)
         text += kKestraPair;
     if (!text.empty() && text.front() == '&')
@@ -133,7 +152,7 @@ RequestVerdict BuildEngineRequest(const EngineRecord& record, const RequestEntry
 
     verdict.kind = RequestVerdict::Kind::Request;
     EngineRequest& request = verdict.request;
-    request.parameters = ParameterText(record, project, mainDatabase, sources);
+    request.parameters = ParameterText(record, project, entry.domain, mainDatabase, sources);
     request.reference = record[EngineColumn::EUrl];
     if (record[EngineColumn::Method] == "POST") {
         request.method = HttpMethod::Post;

@@ -42,9 +42,10 @@ struct RequestEntry {
 
 // Where the builder reads the project, the category maps and today's date. The project file and
 // "category.zro" are read anew for every record, so that a change during a run applies to the
-// records that follow.
+// records that follow. A hidden text holding "$indexnowkey" gets the domain's IndexNow key, which
+// is made and stored on first need.
 struct RequestSources {
-    const ProjectStore& store;
+    ProjectStore& store;
     const DateTexts& dates;
     const Clock& clock;
 };

@@ -42,7 +42,7 @@ public:
         const DateTexts& dates;
         Dialogs& dialogs;
         const Settings& settings;
-        const ProjectStore& store;
+        ProjectStore& store; // a record that asks for the IndexNow key may store a new one
         EngineDatabase& engines;
         const ConnectionOptions& connection; // "Ports:" and "Timeout:", read when needed
         HttpClientFactory& factory;

@@ -291,6 +291,7 @@ void TForm1::BuildMenus()
     AddItem(scheduled, "Open2", QStringLiteral("Open"));
     AddItem(scheduled, "Start1", QStringLiteral("Start"));
     AddItem(scheduled, "Stop1", QStringLiteral("Stop"));
+    AddItem(submit, "IndexNowSubmit1", FromBytes(MessageText(msg::kIndexNowMenu)));
 
     QMenu* ranking = bar->addMenu(QStringLiteral("&Ranking"));
     AddItem(ranking, "Open3", QStringLiteral("Open"));

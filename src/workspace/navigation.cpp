@@ -100,6 +100,7 @@ Action ActionOf(std::string_view control)
         {"SelectAll1", Action::SelectAllRankEngines},
         {"DeselectAll1", Action::DeselectAllRankEngines},
         {"Maximize1", Action::OpenFromTray},
+        {"IndexNowSubmit1", Action::IndexNowSubmit},
     };
     for (const auto& [name, action] : actions)
         if (name == control)

@@ -54,6 +54,7 @@ enum class Action {
     SelectAllRankEngines,
     DeselectAllRankEngines,
     OpenFromTray,
+    IndexNowSubmit,
 };
 
 // The action of a menu item that does not go to a page; Action::None for items without one.

@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "doorway/doorway_builder.h"
 #include "engines/engine_editor.h"
+#include "indexnow/indexnow_service.h"
 #include "intake/import.h"
 #include "metatags/meta_tag_creator.h"
 #include "metatags/meta_tag_editor.h"
@@ -77,6 +78,14 @@ Workspace::Workspace(Services services)
             halvora::Updater::Services{m_appDir, m_settings, *m_updateClient, *m_clock, *m_dates});
         m_updater->SetCloseDataHandler([this] { m_engines->CloseMain(); });
         m_updater->SetReloadDataHandler([this] { ReloadData(); });
+        m_indexNowClient = NewHttpClient();
+        m_indexNow = std::make_unique<IndexNowService>(
+            IndexNowService::Services{m_store, m_settings, *m_clock, *m_dates, *m_dialogs, m_reports, m_history},
+            *m_indexNowClient);
+        m_wiring.push_back(
+            m_indexNow->ProjectRecorded().Connect([this](std::string_view domain, std::string_view projectFile) {
+                m_lists.RefreshLastSubmission(domain, projectFile);
+            }));
     }
 
     // The meta tag panels and the doorway builder work on the selected project.
@@ -103,6 +112,8 @@ void Workspace::WireScheduler(std::unique_ptr<Timer> animationTimer)
 Workspace::~Workspace()
 {
     m_wiring.clear();
+    m_indexNow.reset();
+    m_indexNowClient.reset();
     m_doorway.reset();
     m_metaEditor.reset();
     m_metaClient.reset();

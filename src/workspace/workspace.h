@@ -25,6 +25,7 @@ namespace halvora {
 class Autostart;
 class Dialogs;
 class DoorwayBuilder;
+class IndexNowService;
 class MetaTagCreator;
 class MetaTagEditor;
 class RankingCheck;
@@ -112,6 +113,9 @@ public:
     ScheduleEditor& Schedule() { return *m_schedule; }
     // Start at logon; null when the workspace was made without autostart lists.
     halvora::StartAtLogon* StartAtLogon() { return m_startAtLogon.get(); }
+    // IndexNow keys, key files and batch submission; null when the workspace was made without a
+    // client maker.
+    IndexNowService* IndexNow() { return m_indexNow.get(); }
 
     // A new long-lived client with the proxy in effect, registered with the connection options
     // until it is destroyed; null without a client maker.
@@ -187,6 +191,8 @@ private:
     ClientHolder m_metaClient;
     std::unique_ptr<MetaTagEditor> m_metaEditor;
     std::unique_ptr<DoorwayBuilder> m_doorway;
+    ClientHolder m_indexNowClient;
+    std::unique_ptr<IndexNowService> m_indexNow;
 
     std::string m_appTitle{keys::kApp.def};
     std::string m_language = "english";

@@ -51,14 +51,16 @@ TEST(ShippedData, MainDatabaseHoldsIndexNowTargetsAndIllustrationsOfEachType)
         EXPECT_TRUE(r[C::EngineType] == "ENGINE" || r[C::EngineType] == "FFA" || r[C::EngineType] == "NETWORKS");
         if (r[C::CgiUrl].ends_with("/indexnow")) {
             ++indexNow;
-            EXPECT_TRUE(r[C::CgiUrl].starts_with("https://"));
+            // One submission to the shared endpoint reaches every engine that takes part.
+            EXPECT_EQ(r[C::CgiUrl], "https://api.indexnow.org/indexnow");
             EXPECT_EQ(r[C::Method], "GET");
             EXPECT_EQ(r[C::Url], "url");
-            EXPECT_EQ(r[C::Password], "key");
+            // The key is the domain's own, filled into the hidden text; the password is not asked for.
+            EXPECT_EQ(r[C::Hidden], "&key=$indexnowkey");
             // Nothing else of the project goes to IndexNow.
             for (const C column :
                  {C::Title, C::Descr, C::Cat, C::CatType, C::FName, C::LName, C::Company, C::Add1, C::Add2, C::Email,
-                  C::City, C::State, C::Zip, C::Country, C::Phone, C::Fax, C::Key1, C::Username, C::Hidden})
+                  C::City, C::State, C::Zip, C::Country, C::Phone, C::Fax, C::Key1, C::Username, C::Password})
                 EXPECT_EQ(r[column], "") << EngineColumnName(column);
         } else {
             EXPECT_TRUE(OnExampleDomain(r[C::EUrl])) << r[C::EUrl];
@@ -70,7 +72,7 @@ TEST(ShippedData, MainDatabaseHoldsIndexNowTargetsAndIllustrationsOfEachType)
                 EXPECT_EQ(r[column], "") << EngineColumnName(column);
         }
     }
-    EXPECT_GE(indexNow, 1);
+    EXPECT_EQ(indexNow, 1);
     EXPECT_EQ(illustratedTypes, (std::set<std::string>{"ENGINE", "FFA", "NETWORKS"}));
 }
 

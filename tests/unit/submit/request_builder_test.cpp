@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/indexnow_key.h"
 #include "submit/request_builder.h"
 #include "submit_fixture.h"
 
@@ -198,6 +199,31 @@ TEST_F(BuilderTest, HiddenTextAndTheKestraMarkAreAppendedVerbatim)
     record[EngineColumn::Title] = "";
     record[EngineColumn::Hidden] = "&only=1";
     EXPECT_EQ(Parameters(record), "only=1");
+}
+
+TEST_F(BuilderTest, IndexNowKeyIsFilledInTheHiddenTextOnly)
+{
+    dir.Write("data/domains/domains.zro", "[Domains]\r\nCount=1\r\n\r\n[List]\r\nexample.com\r\n");
+    dir.Write("data/domains/example.com.zro", "[Projects]\r\nCount=1\r\n\r\n[List]\r\nIndex\r\n");
+    // A project value that holds the placeholder is sent as it is.
+    Project("Index", {{"title", "$indexnowkey"}, {"url", "https://example.com/"}});
+    EngineRecord record = Target("IndexNow", "ENGINE", "https://api.indexnow.org/indexnow");
+    record[EngineColumn::Title] = "";
+    record[EngineColumn::Url] = "url";
+
+    // Without the placeholder nothing changes and no key is made.
+    record[EngineColumn::Hidden] = "&k=1";
+    EXPECT_EQ(Parameters(record), "url=https%3A%2F%2Fexample%2Ecom%2F&k=1");
+    EXPECT_EQ(ReadIndexNowKey(store, "example.com"), std::nullopt);
+
+    record[EngineColumn::Title] = "t";
+    record[EngineColumn::Hidden] = "&key=$indexnowkey&again=$indexnowkey";
+    const std::string parameters = Parameters(record);
+    const std::optional<std::string> key = ReadIndexNowKey(store, "example.com");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(parameters, "url=https%3A%2F%2Fexample%2Ecom%2F&t=%24indexnowkey&key=" + *key + "&again=" + *key);
+    // The same key every time.
+    EXPECT_EQ(Parameters(record), parameters);
 }
 
 TEST_F(BuilderTest, RecordsOfKindsTheEntryDoesNotSelectAreNotSelected)

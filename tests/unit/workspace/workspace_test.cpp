@@ -160,12 +160,16 @@ TEST_F(WorkspaceFixture, TheStartUpLoadingGivesTheClientsTheirProxyAndDeadline)
 {
     dir.Write("zaz.ini", "[Application]\r\nupdate=1\r\ndeadline=45\r\n[Report]\r\nborder=3\r\n"
                          "[Proxy]\r\nKeyProxy=1\r\nProxyHost=proxy.local\r\nProxyPort=3128\r\n");
-    Workspace& w = Open(true);
-    EXPECT_EQ(w.Reports().Options().border, 3);
-    const Workspace::ClientHolder client = w.NewHttpClient();
-    EXPECT_EQ(client->Request().Proxy().host, "proxy.local");
-    EXPECT_EQ(client->Request().DeadlineSeconds(), 45);
-    ASSERT_NE(w.Import(), nullptr);
+    {
+        Workspace& w = Open(true);
+        EXPECT_EQ(w.Reports().Options().border, 3);
+        // The client goes before its workspace: it unregisters from the workspace's options.
+        const Workspace::ClientHolder client = w.NewHttpClient();
+        EXPECT_EQ(client->Request().Proxy().host, "proxy.local");
+        EXPECT_EQ(client->Request().DeadlineSeconds(), 45);
+        ASSERT_NE(w.Import(), nullptr);
+        ASSERT_NE(w.IndexNow(), nullptr);
+    }
 
     dir.Write("zaz.ini", "[Application]\r\ndeadline=0\r\n");
     Workspace& fresh = Open(true);
