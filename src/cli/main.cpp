@@ -39,8 +39,7 @@ const std::map<std::string, Command>& Commands()
         {"rank", halvora::cli::RunRank},         {"update", halvora::cli::RunUpdate},
         {"metatags", halvora::cli::RunMetaTags}, {"inject", halvora::cli::RunInject},
         {"strip", halvora::cli::RunStrip},       {"doorway", halvora::cli::RunDoorway},
-        {"schedule", halvora::cli::RunSchedule},
-        {"indexnow", halvora::cli::RunIndexNow},
+        {"schedule", halvora::cli::RunSchedule}, {"indexnow", halvora::cli::RunIndexNow},
     };
     return commands;
 }
