@@ -119,11 +119,7 @@ int RunImport(Context& context)
     EventLoopApplication application;
     CommandServices shared(context.err);
     CurlMulti multi;
-    Workspace::Services services = shared.For(context.appDir);
-    services.newHttpClient = [&multi]() -> std::unique_ptr<HttpClient> {
-        return std::make_unique<CurlHttpClient>(multi);
-    };
-    Workspace workspace(std::move(services));
+    Workspace workspace(shared.WithHttpClients(context.appDir, multi));
 
     workspace.LoadAtStart();
     ProjectLists& lists = workspace.Lists();

@@ -99,11 +99,7 @@ int RunIndexNow(Context& context)
     EventLoopApplication application;
     CommandServices shared(context.err);
     CurlMulti multi;
-    Workspace::Services services = shared.For(context.appDir);
-    services.newHttpClient = [&multi]() -> std::unique_ptr<HttpClient> {
-        return std::make_unique<CurlHttpClient>(multi);
-    };
-    Workspace workspace(std::move(services));
+    Workspace workspace(shared.WithHttpClients(context.appDir, multi));
     workspace.LoadAtStart();
     if (!Contains(workspace.Store().ReadDomainList(), domain))
         return Fail(context, "no domain '" + domain + "'");

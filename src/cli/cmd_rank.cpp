@@ -48,11 +48,7 @@ int RunRank(Context& context)
     EventLoopApplication application;
     CommandServices shared(context.err);
     CurlMulti multi;
-    Workspace::Services services = shared.For(context.appDir);
-    services.newHttpClient = [&multi]() -> std::unique_ptr<HttpClient> {
-        return std::make_unique<CurlHttpClient>(multi);
-    };
-    Workspace workspace(std::move(services));
+    Workspace workspace(shared.WithHttpClients(context.appDir, multi));
     RankingCheck& ranking = *workspace.Ranking();
     workspace.LoadAtStart(); // the proxy and the engine list, as the window loads them
     for (const std::string& name : engines) {

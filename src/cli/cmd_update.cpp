@@ -37,11 +37,7 @@ int RunUpdate(Context& context)
     EventLoopApplication application;
     CommandServices shared(context.err);
     CurlMulti multi;
-    Workspace::Services services = shared.For(context.appDir);
-    services.newHttpClient = [&multi]() -> std::unique_ptr<HttpClient> {
-        return std::make_unique<CurlHttpClient>(multi);
-    };
-    Workspace workspace(std::move(services));
+    Workspace workspace(shared.WithHttpClients(context.appDir, multi));
     // The settings and the proxy as the window loads them; the tables are not opened first: an
     // update may bring a missing data file.
     workspace.LoadAtStart();

@@ -3,12 +3,15 @@
 
 #include "cli/terminal_dialogs.h"
 #include "core/clock.h"
+#include "platform/curl_http_client.h"
+#include "platform/curl_multi.h"
 #include "platform/locale_dates.h"
 #include "platform/locale_numbers.h"
 #include "platform/user_secret_key.h"
 #include "workspace/workspace.h"
 
 #include <QCoreApplication>
+#include <memory>
 #include <string>
 
 namespace halvora::cli {
@@ -28,6 +31,16 @@ struct CommandServices {
         services.secretKey = &key;
         services.dialogs = &dialogs;
         services.decimalSeparator = LocaleDecimalSeparator();
+        return services;
+    }
+
+    // The same with long-lived HTTP clients that share `multi`, which outlives the workspace.
+    Workspace::Services WithHttpClients(const std::string& appDir, CurlMulti& multi)
+    {
+        Workspace::Services services = For(appDir);
+        services.newHttpClient = [&multi]() -> std::unique_ptr<HttpClient> {
+            return std::make_unique<CurlHttpClient>(multi);
+        };
         return services;
     }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // duzuzidur-cli schedule list and schedule run-due, run as cron runs them, against a local server.
+#include "support/run_cli.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 
@@ -54,16 +55,7 @@ struct CliSchedule : ::testing::Test {
         server.SetReply("/ok", ScriptedReply::Ok("body"));
     }
 
-    int Run(const std::string& arguments)
-    {
-        const std::string command = "env LC_ALL=C LANG=C XDG_CONFIG_HOME='" + dir.File("config") + "' '" + HALVORA_CLI +
-                                    "' --appdir '" + dir.Path() + "' " + arguments + " >'" + dir.File("out.txt") +
-                                    "' 2>'" + dir.File("err.txt") + "'";
-        const int status = std::system(command.c_str());
-        out = dir.Read("out.txt");
-        err = dir.Read("err.txt");
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    int Run(const std::string& arguments) { return test::RunCli(HALVORA_CLI, dir, arguments, out, err); }
 };
 
 TEST_F(CliSchedule, ListPrintsTheRowsInListOrderAndDropsLinesWithoutAProject)
