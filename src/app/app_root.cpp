@@ -67,6 +67,7 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
     Workspace::Services services;
     services.submitFactory = m_submitFactory.get();
     services.newTimer = []() -> std::unique_ptr<Timer> { return std::make_unique<QtTimer>(); };
+    services.newStepTimer = []() -> std::unique_ptr<Timer> { return std::make_unique<QtTimer>(); };
     services.newHttpClient = [this]() -> std::unique_ptr<HttpClient> {
         return std::make_unique<CurlHttpClient>(*m_curl);
     };

@@ -8,11 +8,11 @@
 
 namespace halvora {
 
-SubmissionService::SubmissionService(Services services, std::unique_ptr<Timer> timer)
-    : m_services(services), m_timer(std::move(timer)),
+SubmissionService::SubmissionService(Services services, std::unique_ptr<Timer> timer, std::unique_ptr<Timer> stepTimer)
+    : m_services(services), m_timer(std::move(timer)), m_stepTimer(std::move(stepTimer)),
       m_queue({services.clock, services.dates, services.dialogs, services.store, services.engines}),
       m_run(m_queue, {services.clock, services.dates, services.dialogs, services.settings, services.store,
-                      services.engines, services.connection, services.factory, *m_timer})
+                      services.engines, services.connection, services.factory, *m_timer, m_stepTimer.get()})
 {
     m_run.SetEntryEndHandler([this](const QueueEntryLines& entry, const std::vector<ActivityRow>& rows,
                                     bool scheduled) { RecordEntry(entry, rows, scheduled); });

@@ -44,7 +44,8 @@ public:
         HistoryView& history;
     };
 
-    SubmissionService(Services services, std::unique_ptr<Timer> timer);
+    // `stepTimer` (optional) lets the run hand control back to the event loop during long walks.
+    SubmissionService(Services services, std::unique_ptr<Timer> timer, std::unique_ptr<Timer> stepTimer = nullptr);
     ~SubmissionService();
     SubmissionService(const SubmissionService&) = delete;
     SubmissionService& operator=(const SubmissionService&) = delete;
@@ -73,6 +74,7 @@ private:
 
     Services m_services;
     std::unique_ptr<Timer> m_timer;
+    std::unique_ptr<Timer> m_stepTimer;
     SubmissionQueue m_queue;
     SubmissionRun m_run;
     bool m_active = false;

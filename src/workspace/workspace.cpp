@@ -59,7 +59,7 @@ Workspace::Workspace(Services services)
         m_submission = std::make_unique<SubmissionService>(
             SubmissionService::Services{*m_clock, *m_dates, *m_dialogs, m_settings, m_store, *m_engines, m_connection,
                                         *m_submitFactory, m_reports, m_history},
-            services.newTimer());
+            services.newTimer(), services.newStepTimer ? services.newStepTimer() : nullptr);
         // The editor's record takes the last submission that an entry stored.
         m_wiring.push_back(m_submission->EntryRecorded().Connect(
             [this](const QueueEntryLines& entry, const SubmissionRun::Tallies&, bool) {
