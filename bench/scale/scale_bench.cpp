@@ -142,6 +142,10 @@ int Submit(const std::string& folder)
     Settle();
 
     StallMeter meter;
+    meter.SetLongGapHandler([&submission](double ms) {
+        std::printf("  a gap of %.1f ms ended with %zu activity rows, the run %s\n", ms,
+                    submission.Run().Activity().Size(), submission.Active() ? "active" : "over");
+    });
     meter.Start();
     QElapsedTimer clock;
     clock.start();

@@ -34,8 +34,11 @@ void StallMeter::Tick()
     m_lastNs = now;
     ++m_ticks;
     m_longestNs = std::max(m_longestNs, gap);
-    if (gap > 50'000'000)
+    if (gap > 50'000'000) {
         ++m_longGaps;
+        if (m_onLongGap)
+            m_onLongGap(static_cast<double>(gap) / 1e6);
+    }
 }
 
 double StallMeter::LongestMs() const

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <functional>
+
 namespace halvora::bench {
 
 // Measures how long the event loop is held: a precise timer ticks every few milliseconds and the
@@ -22,6 +24,9 @@ public:
     // How many gaps were longer than 50 ms.
     int LongGaps() const { return m_longGaps; }
     int Ticks() const { return m_ticks; }
+    // Told of every gap longer than 50 ms at the tick that ends it, with its length in ms: a
+    // benchmark prints where the work stood.
+    void SetLongGapHandler(std::function<void(double)> handler) { m_onLongGap = std::move(handler); }
 
 private:
     void Tick();
@@ -33,6 +38,7 @@ private:
     qint64 m_longestNs = 0;
     int m_ticks = 0;
     int m_longGaps = 0;
+    std::function<void(double)> m_onLongGap;
 };
 
 } // namespace halvora::bench
