@@ -112,7 +112,7 @@ void AppRoot::Start()
     m_newDomain = std::make_unique<ui::TNewDomain>(*m_wizards, *m_dialogs, m_form1.get());
     m_importMonitor = std::make_unique<ui::TImportProjects>(m_form1.get());
     m_optionsForm = std::make_unique<TOptionsForm>(m_workspace->Connection(), m_form1.get());
-    m_help = std::make_unique<ui::THelpForm>(m_form1.get());
+    m_help = std::make_unique<ui::THelpForm>(m_workspace->AppDir(), *m_dialogs, m_form1.get());
     Wire();
     if (!m_startedInTray)
         m_form1->show();
@@ -196,7 +196,7 @@ void AppRoot::Wire()
         if (m_workspace->Lists().MayCreateProject())
             showWindow(m_newProject.get());
     });
-    form.RegisterAction(Action::HelpFiles, [this, showWindow] { showWindow(m_help.get()); });
+    form.RegisterAction(Action::HelpFiles, [this] { m_help->Open(); });
     ui::WireReports(form, *m_workspace);
     WireProjects();
     m_importMonitor->Attach(m_workspace->Import());

@@ -2,7 +2,9 @@
 // duzuzidur-cli: the program's work from a script, on the same files as the window.
 #include "cli/cli.h"
 #include "cli/terminal_text.h"
+#include "core/data_folder.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -61,6 +63,17 @@ std::string ExecutableFolder(const char* argv0)
     return exe.parent_path().string();
 }
 
+// The data folder the program would use: the decision is the same, and so is the first-start
+// filling of the user's folder.
+std::string DataFolderOf(const std::string& exeDir)
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const halvora::DataFolder folder = halvora::ChooseDataFolder(exeDir, {xdg ? xdg : "", home ? home : ""});
+    halvora::SeedDataFolder(folder);
+    return folder.appDir;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -68,9 +81,9 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
         std::string appDir;
+        bool appDirGiven = false;
         try {
-            if (!halvora::cli::TakeOption(args, "--appdir", appDir))
-                appDir = ExecutableFolder(argv[0]);
+            appDirGiven = halvora::cli::TakeOption(args, "--appdir", appDir);
         } catch (const std::invalid_argument& error) {
             std::cerr << "duzuzidur-cli: " << error.what() << "\n";
             return Usage(std::cerr);
@@ -89,6 +102,8 @@ int main(int argc, char** argv)
             return Usage(std::cerr);
         }
         args.erase(args.begin());
+        if (!appDirGiven)
+            appDir = DataFolderOf(ExecutableFolder(argv[0]));
         // Every command works on an installation: a folder that is not there is no empty one.
         std::error_code error;
         if (!std::filesystem::is_directory(appDir, error)) {

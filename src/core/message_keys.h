@@ -199,5 +199,6 @@ inline constexpr std::string_view kKeyFileOther = "keyfileother";
 inline constexpr std::string_view kKeyFileSaved = "keyfilesaved";
 inline constexpr std::string_view kIndexNowNoProject = "indexnownoproject";
 inline constexpr std::string_view kIndexNowNoKeyYet = "indexnownokeyyet";
+inline constexpr std::string_view kHelpPageMissing = "helppagemissing";
 
 } // namespace halvora::msg

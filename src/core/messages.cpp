@@ -316,6 +316,8 @@ const std::vector<MessageRow>& MessageTable()
                          "then press \"Check key file\"."},
         {"indexnownoproject", "Select a project with a web address first."},
         {"indexnownokeyyet", "made when it is first needed"},
+        {"helppagemissing", "The help page %1 cannot be found. The help files of this installation may be "
+                            "incomplete."},
         {"[question]", "", true},
         {"deletedomain", "Are you sure you want to delete the domain and all projects?"},
         {"deletedomainall", "Are you sure you want to delete all domains and projects?"},
