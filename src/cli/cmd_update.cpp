@@ -31,8 +31,7 @@ void PrintNode(std::ostream& out, const HtmlTree& tree, HtmlTree::NodeId node, i
 int RunUpdate(Context& context)
 {
     if (!context.args.empty()) {
-        context.err << "usage: duzuzidur-cli [--appdir DIR] update\n";
-        return 2;
+        return context.WrongUsage();
     }
     EventLoopApplication application;
     CommandServices shared(context.err);
