@@ -57,6 +57,7 @@ int main(int argc, char** argv)
 
     halvora::app::AppRoot::Options options;
     options.appDir = halvora::ui::FromBytes(folder.appDir);
+    options.softwareFromPackageManager = folder.Installed();
     options.dates = halvora::app::AppRoot::LocaleDateTexts();
     options.secretKey = std::make_unique<halvora::UserSecretKey>();
     // Start at logon: the user's XDG autostart entries.

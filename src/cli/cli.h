@@ -16,6 +16,8 @@ struct Context {
     std::ostream& err;
     // The command's usage with its options.
     std::string_view usage;
+    // The program was installed by the package manager, which also brings its updates.
+    bool softwareFromPackageManager = false;
 
     // Answers a wrong command line: the usage on the error stream, and the exit status 2.
     int WrongUsage() const

@@ -83,7 +83,7 @@ int RunAdd(Context& context)
         return 1;
     }
 
-    CommandServices services(context.err);
+    CommandServices services(context);
     Workspace workspace(services.For(context.appDir));
     workspace.LoadAtStart();
     IntakeWizards wizards(workspace.Lists(), workspace.Dialogs(), workspace.Secrets(), nullptr);

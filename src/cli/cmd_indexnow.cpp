@@ -90,7 +90,7 @@ int RunIndexNow(Context& context)
     const std::vector<std::string> projects(args.begin() + 2, args.end());
 
     EventLoopApplication application;
-    CommandServices shared(context.err);
+    CommandServices shared(context);
     CurlMulti multi;
     Workspace workspace(shared.WithHttpClients(context.appDir, multi));
     workspace.LoadAtStart();

@@ -55,7 +55,7 @@ void Emit(Context& context, const std::string& out, const std::string& bytes)
 class ProjectSession {
 public:
     explicit ProjectSession(Context& context)
-        : m_shared(context.err), m_workspace(m_shared.For(context.appDir)), m_context(context)
+        : m_shared(context), m_workspace(m_shared.For(context.appDir)), m_context(context)
     {
     }
 

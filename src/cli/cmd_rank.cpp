@@ -42,7 +42,7 @@ int RunRank(Context& context)
     }
 
     EventLoopApplication application;
-    CommandServices shared(context.err);
+    CommandServices shared(context);
     CurlMulti multi;
     Workspace workspace(shared.WithHttpClients(context.appDir, multi));
     RankingCheck& ranking = *workspace.Ranking();

@@ -22,7 +22,7 @@ namespace {
 // time and sort key, separated by tabs. Lines that cannot be read are told on the error stream.
 int ListSchedule(Context& context)
 {
-    CommandServices shared(context.err);
+    CommandServices shared(context);
     Workspace workspace(shared.For(context.appDir));
     std::vector<std::string> problems;
     const std::vector<ScheduledRow> rows = BuildScheduledList(
@@ -40,7 +40,7 @@ int ListSchedule(Context& context)
 int RunDue(Context& context)
 {
     EventLoopApplication application;
-    CommandServices shared(context.err);
+    CommandServices shared(context);
     CurlMulti multi;
     CurlHttpClientFactory factory(multi);
     Workspace::Services services = shared.For(context.appDir);

@@ -36,7 +36,7 @@ int RunSubmit(Context& context)
     const std::vector<std::string> projects(context.args.begin() + 1, context.args.end());
 
     EventLoopApplication application;
-    CommandServices shared(context.err);
+    CommandServices shared(context);
     TerminalDialogs& dialogs = shared.dialogs;
     // The transfer engine outlives every client; the run's clients go with the workspace.
     CurlMulti multi;

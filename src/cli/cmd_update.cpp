@@ -34,7 +34,7 @@ int RunUpdate(Context& context)
         return context.WrongUsage();
     }
     EventLoopApplication application;
-    CommandServices shared(context.err);
+    CommandServices shared(context);
     CurlMulti multi;
     Workspace workspace(shared.WithHttpClients(context.appDir, multi));
     // The settings and the proxy as the window loads them; the tables are not opened first: an

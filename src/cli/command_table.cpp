@@ -16,7 +16,8 @@ constexpr std::string_view kContactOptions =
     "                 the list of running processes\n";
 
 // Concatenated at compile time: the usages that share the contact options.
-template <std::string_view const&... Parts> struct Joined {
+template <std::string_view const&... Parts>
+struct Joined {
     static constexpr auto kChars = [] {
         std::array<char, (Parts.size() + ... + 0)> chars{};
         auto out = chars.begin();

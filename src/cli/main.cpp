@@ -60,15 +60,12 @@ std::string ExecutableFolder(const char* argv0)
     return exe.parent_path().string();
 }
 
-// The data folder the program would use: the decision is the same, and so is the first-start
-// filling of the user's folder.
-std::string DataFolderOf(const std::string& exeDir)
+// The data folder the program would use: the decision is the same as the window's.
+halvora::DataFolder DataFolderOf(const std::string& exeDir)
 {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
-    const halvora::DataFolder folder = halvora::ChooseDataFolder(exeDir, {xdg ? xdg : "", home ? home : ""});
-    halvora::SeedDataFolder(folder);
-    return folder.appDir;
+    return halvora::ChooseDataFolder(exeDir, {xdg ? xdg : "", home ? home : ""});
 }
 
 } // namespace
@@ -103,8 +100,12 @@ int main(int argc, char** argv)
             std::cout << command->usage;
             return 0;
         }
-        if (!appDirGiven)
-            appDir = DataFolderOf(ExecutableFolder(argv[0]));
+        const halvora::DataFolder folder = DataFolderOf(ExecutableFolder(argv[0]));
+        if (!appDirGiven) {
+            // The first use fills the user's folder, as the window's first start does.
+            halvora::SeedDataFolder(folder);
+            appDir = folder.appDir;
+        }
         // Every command works on an installation: a folder that is not there is no empty one.
         std::error_code error;
         if (!std::filesystem::is_directory(appDir, error)) {
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
                       << "' does not exist\n";
             return 1;
         }
-        halvora::cli::Context context{appDir, args, std::cout, std::cerr, command->usage};
+        halvora::cli::Context context{appDir, args, std::cout, std::cerr, command->usage, folder.Installed()};
         return command->run(context);
     } catch (const std::exception& error) {
         std::cerr << "duzuzidur-cli: " << halvora::cli::TerminalText(error.what()) << "\n";
