@@ -10,11 +10,13 @@ set(CPACK_PACKAGE_NAME halvora-enterprise)
 set(CPACK_PACKAGE_VENDOR Halvora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "promote your own web sites")
+# Lines of the description stay under 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Halvora Enterprise keeps your domains and their pages together with the data that web forms ask
-for, fills in the submission forms of a database of target sites and records every submission in a
-history and an HTML report. It also submits on a schedule from the tray, checks rankings, edits meta
-tags and builds doorway pages. duzuzidur-cli does the same work from scripts.")
+    "Halvora Enterprise keeps your domains and their pages together with the data
+that web forms ask for, fills in the submission forms of a database of target
+sites and records every submission in a history and an HTML report. It also
+submits on a schedule from the tray, checks rankings, edits meta tags and
+builds doorway pages. duzuzidur-cli does the same work from scripts.")
 set(CPACK_PACKAGE_CONTACT ${HALVORA_PACKAGE_MAINTAINER})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -26,10 +28,11 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, hicolor-icon-theme")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
-# What Debian asks of every package: the copyright and a compressed changelog.
+# What Debian asks of every package: the copyright and a compressed changelog (changelog.gz: the
+# package is its own upstream).
 set(HALVORA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
 install(FILES ${PROJECT_SOURCE_DIR}/data/debian/copyright DESTINATION ${HALVORA_DOC_DIR})
-set(HALVORA_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.Debian.gz)
+set(HALVORA_CHANGELOG_GZ ${CMAKE_BINARY_DIR}/changelog.gz)
 add_custom_command(OUTPUT ${HALVORA_CHANGELOG_GZ}
   COMMAND gzip -n -9 -c ${PROJECT_SOURCE_DIR}/data/debian/changelog > ${HALVORA_CHANGELOG_GZ}
   DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/changelog)

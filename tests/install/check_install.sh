@@ -15,7 +15,8 @@ for f in bin/duzuzidur bin/duzuzidur-cli \
          share/halvora-enterprise/zaz.ini share/halvora-enterprise/data/data.czc \
          share/halvora-enterprise/data/help/dompro.html share/halvora-enterprise/data/help/help.css \
          share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-         share/icons/hicolor/scalable/apps/$id.svg share/man/man1/duzuzidur-cli.1; do
+         share/icons/hicolor/scalable/apps/$id.svg share/man/man1/duzuzidur-cli.1.gz \
+         share/man/man1/duzuzidur.1.gz; do
   if [ ! -f "$prefix/usr/$f" ]; then echo "not installed: $f"; status=1; fi
 done
 for size in 16 22 24 32 48 64 128 256; do
