@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
   curl wget python3 time openssl
+  desktop-file-utils appstream
 )
 
 missing=()

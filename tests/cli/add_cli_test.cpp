@@ -9,9 +9,11 @@
 #include "support/temp_dir.h"
 #include "workspace/workspace.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -246,6 +248,46 @@ TEST_F(CliFixture, ExitStatusesTellFailuresFromUsageErrors)
     status("--appdir " + missing + " list");
     EXPECT_EQ(io.Read("err"),
               "duzuzidur-cli: the installation folder '" + dir.File("not-there") + "' does not exist\n");
+}
+
+// --help lists every command on a line of its own; COMMAND --help prints that command's usage and
+// succeeds, without needing an installation.
+TEST_F(CliFixture, HelpDescribesEveryCommand)
+{
+    const std::string cli = "XDG_CONFIG_HOME=" + Quote(config.Path()) + " " + Quote(HALVORA_CLI);
+    auto run = [&](const std::string& arguments) {
+        const int raw =
+            std::system((cli + " " + arguments + " >" + Quote(io.File("out")) + " 2>" + Quote(io.File("err"))).c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    ASSERT_EQ(run("--help"), 0);
+    const std::string list = io.Read("out");
+    const std::size_t start = list.find("commands:\n");
+    ASSERT_NE(start, std::string::npos) << list;
+    std::vector<std::string> names;
+    std::istringstream lines(list.substr(start + 10));
+    for (std::string line; std::getline(lines, line) && !line.empty();) {
+        std::istringstream words(line);
+        std::string name;
+        std::string summary;
+        words >> name;
+        std::getline(words, summary);
+        EXPECT_NE(summary.find_first_not_of(' '), std::string::npos) << name << " has a description";
+        names.push_back(name);
+    }
+    for (const char* expected : {"list", "add", "import", "submit", "rank", "update", "schedule", "indexnow"})
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    const std::string missing = Quote(dir.File("not-there"));
+    for (const std::string& name : names) {
+        for (const std::string& form :
+             {name + " --help", name + " -h", "--appdir " + missing + " " + name + " --help"}) {
+            EXPECT_EQ(run(form), 0) << form;
+            const std::string usage = io.Read("out");
+            EXPECT_TRUE(usage.starts_with("usage: duzuzidur-cli")) << form;
+            EXPECT_NE(usage.substr(0, usage.find('\n')).append(" ").find(" " + name + " "), std::string::npos) << form;
+            EXPECT_EQ(io.Read("err"), "") << form;
+        }
+    }
 }
 
 // A list line edited by hand reaches the terminal escaped.
