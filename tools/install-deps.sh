@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git clang-format clang-tidy
+  build-essential cmake ninja-build pkg-config git clang-format clang-tidy clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools
   libcurl4-openssl-dev libssl-dev libsodium-dev libmspack-dev gcab
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# tools/fuzz.sh [SECONDS] [TARGET...]: builds the fuzz targets of tests/fuzz with clang (libFuzzer,
+# AddressSanitizer, UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for SECONDS (default 60).
+# The seeds and the inputs that reach new code are kept in tests/fuzz/corpus/<target>/ (the working
+# corpus is build-fuzz/corpus/<target>/); a crash, hang or leak stops the run and leaves its input in
+# build-fuzz/findings/<target>/. FUZZ_JOBS limits the build's parallel jobs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+
+export CC=${CC:-clang} CXX=${CXX:-clang++}
+# Targets that read files write them under TMPDIR: memory is much faster than a disk that syncs.
+if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVORA_LOGIC_ONLY=ON -DHALVORA_FUZZ=ON \
+      -DHALVORA_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build build-fuzz --target fuzz-targets ${FUZZ_JOBS:+-j "$FUZZ_JOBS"}
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for f in tests/fuzz/*_fuzz.cpp; do targets+=("$(basename "$f" _fuzz.cpp)"); done
+fi
+
+failed=()
+for t in "${targets[@]}"; do
+  kept=tests/fuzz/corpus/$t
+  corpus=build-fuzz/corpus/$t
+  findings=build-fuzz/findings/$t
+  mkdir -p "$kept" "$corpus" "$findings"
+  dict=()
+  [ -f "tests/fuzz/$t.dict" ] && dict=(-dict="tests/fuzz/$t.dict")
+  echo "== $t: ${seconds}s"
+  # New inputs go to the working corpus in build-fuzz; those that reach code the kept corpus does
+  # not are merged into it afterwards.
+  if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+       "build-fuzz/tests/fuzz/${t}_fuzz" "$corpus" "$kept" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
+       -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 -artifact_prefix="$findings/" \
+       >"build-fuzz/findings/$t.log" 2>&1; then
+    echo "   FAILED: see build-fuzz/findings/$t.log and the inputs in $findings/"
+    tail -n 30 "build-fuzz/findings/$t.log"
+    failed+=("$t")
+  else
+    grep -E '^Done' "build-fuzz/findings/$t.log" || true
+    "build-fuzz/tests/fuzz/${t}_fuzz" -merge=1 -max_len=4096 "$kept" "$corpus" >"build-fuzz/findings/$t.merge.log" 2>&1 ||
+      echo "   merging the new inputs failed: see build-fuzz/findings/$t.merge.log"
+  fi
+done
+
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "Fuzz targets that failed: ${failed[*]}"
+  exit 1
+fi
