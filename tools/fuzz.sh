@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tools/fuzz.sh [SECONDS] [TARGET...]: builds the fuzz targets of tests/fuzz with clang (libFuzzer,
 # AddressSanitizer, UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for SECONDS (default 60).
-# The seeds and the inputs that reach new code are kept in tests/fuzz/corpus/<target>/ (the working
-# corpus is build-fuzz/corpus/<target>/); a crash, hang or leak stops the run and leaves its input in
+# Hand-made seeds and inputs of mended faults live in tests/fuzz/seeds/<target>/; the inputs that
+# reach new code are kept, minimised, in tests/fuzz/corpus/<target>/ (the working corpus is
+# build-fuzz/corpus/<target>/); a crash, hang or leak stops the run and leaves its input in
 # build-fuzz/findings/<target>/. FUZZ_JOBS limits the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,17 +26,18 @@ fi
 
 failed=()
 for t in "${targets[@]}"; do
+  seeds=tests/fuzz/seeds/$t
   kept=tests/fuzz/corpus/$t
   corpus=build-fuzz/corpus/$t
   findings=build-fuzz/findings/$t
-  mkdir -p "$kept" "$corpus" "$findings"
+  mkdir -p "$seeds" "$kept" "$corpus" "$findings"
   dict=()
   [ -f "tests/fuzz/$t.dict" ] && dict=(-dict="tests/fuzz/$t.dict")
   echo "== $t: ${seconds}s"
-  # New inputs go to the working corpus in build-fuzz; those that reach code the kept corpus does
-  # not are merged into it afterwards.
+  # New inputs go to the working corpus in build-fuzz; afterwards the kept corpus is made again as
+  # the smallest set of inputs that reaches everything the kept, working and seed inputs reach.
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-       "build-fuzz/tests/fuzz/${t}_fuzz" "$corpus" "$kept" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
+       "build-fuzz/tests/fuzz/${t}_fuzz" "$corpus" "$kept" "$seeds" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
        -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 -artifact_prefix="$findings/" \
        >"build-fuzz/findings/$t.log" 2>&1; then
     echo "   FAILED: see build-fuzz/findings/$t.log and the inputs in $findings/"
@@ -43,8 +45,14 @@ for t in "${targets[@]}"; do
     failed+=("$t")
   else
     grep -E '^Done' "build-fuzz/findings/$t.log" || true
-    "build-fuzz/tests/fuzz/${t}_fuzz" -merge=1 -max_len=4096 "$kept" "$corpus" >"build-fuzz/findings/$t.merge.log" 2>&1 ||
+    rm -rf "build-fuzz/merged/$t" && mkdir -p "build-fuzz/merged/$t"
+    if "build-fuzz/tests/fuzz/${t}_fuzz" -merge=1 -max_len=4096 "build-fuzz/merged/$t" "$kept" "$corpus" "$seeds" \
+         >"build-fuzz/findings/$t.merge.log" 2>&1; then
+      rm -rf "$kept" && mv "build-fuzz/merged/$t" "$kept"
+      echo "   kept corpus: $(find "$kept" -type f | wc -l) inputs"
+    else
       echo "   merging the new inputs failed: see build-fuzz/findings/$t.merge.log"
+    fi
   fi
 done
 
