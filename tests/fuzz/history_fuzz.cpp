@@ -21,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& row : table.rows)
         if (row.size() > 3)
             (void)ReportPathOfCell(row[3]);
+    // Clear History finds the reports to delete with a reader of its own: it must see the cells the
+    // grid shows.
+    if (input.find_first_of("\r\n") == std::string_view::npos)
+        fuzz::Require(SplitHistoryLine(input) == SplitCsvLine(input), "both history readers see the same cells");
 
     // A report path (no line break, as the program makes them) written into a line reads back.
     if (input.find_first_of("\r\n") == std::string_view::npos && input.find('"') == std::string_view::npos) {
