@@ -24,8 +24,8 @@
 #include <vector>
 
 using namespace halvora;
-using test::ScriptedReply;
 using test::RunUntil;
+using test::ScriptedReply;
 
 namespace {
 
@@ -89,8 +89,10 @@ std::vector<HostileCase> Cases()
         {"EndlessBody", at(With(Action::EndlessBody)), "document larger than", "OK"},
         {"AcceptsAndNeverAnswers", at(With(Action::Hang)), "timed out", "Request Timeout", true},
         {"HeaderThenSilence", at(With(Action::HeaderThenHang, {}, std::string(100, 'h'))), "timed out", "OK"},
-        {"StatusLineWithoutCode", at(ScriptedReply::Status("HTTP/1.1 OK")), "unsupported http version", "Could not resolve to host"},
-        {"StatusLineOfAnotherProtocol", at(ScriptedReply::Status("ICY 200 OK")), "http/0.9", "Could not resolve to host"},
+        {"StatusLineWithoutCode", at(ScriptedReply::Status("HTTP/1.1 OK")), "unsupported http version",
+         "Could not resolve to host"},
+        {"StatusLineOfAnotherProtocol", at(ScriptedReply::Status("ICY 200 OK")), "http/0.9",
+         "Could not resolve to host"},
         {"NoStatusLineAtAll", at(ScriptedReply::Status("<html>hello</html>")), "http/0.9", "Could not resolve to host"},
         {"HugeStatusCode", at(ScriptedReply::Status("HTTP/1.1 99999999999999999999 Big")), "unsupported response code",
          "Could not resolve to host"},
@@ -188,10 +190,9 @@ TEST_P(Hostile, TheImportReportsThePageAsFailedAndEnds)
 TEST_P(Hostile, TheSubmissionRunJudgesTheTargetOnce)
 {
     CurlHttpClientFactory factory(multi);
-    world.WriteProject("Index", {{"title", "Two Words"},
-                                 {"url", "http://example.com/"},
-                                 {"submitengines", "-1"},
-                                 {"catagory", "Business"}});
+    world.WriteProject(
+        "Index",
+        {{"title", "Two Words"}, {"url", "http://example.com/"}, {"submitengines", "-1"}, {"catagory", "Business"}});
     world.dir.Write("data/category.zro", "[SubCat1]\r\nBusiness=Business & Economy\r\n");
     world.WriteMain({test::Target("hostile", "ENGINE", server.Url("/"))});
     world.Open(&factory);
