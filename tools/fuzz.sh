@@ -4,7 +4,8 @@
 # Hand-made seeds and inputs of mended faults live in tests/fuzz/seeds/<target>/; the inputs that
 # reach new code are kept, minimised, in tests/fuzz/corpus/<target>/ (the working corpus is
 # build-fuzz/corpus/<target>/); a crash, hang or leak stops the run and leaves its input in
-# build-fuzz/findings/<target>/. FUZZ_JOBS limits the build's parallel jobs.
+# build-fuzz/findings/<target>/. FUZZ_JOBS limits the build's parallel jobs. With FUZZ_CI=1 (the
+# check that tools/test.sh runs) the kept corpora are run and fuzzed but never changed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -43,6 +44,8 @@ for t in "${targets[@]}"; do
     echo "   FAILED: see build-fuzz/findings/$t.log and the inputs in $findings/"
     tail -n 30 "build-fuzz/findings/$t.log"
     failed+=("$t")
+  elif [ "${FUZZ_CI:-0}" = 1 ]; then
+    grep -E '^Done' "build-fuzz/findings/$t.log" || true
   else
     grep -E '^Done' "build-fuzz/findings/$t.log" || true
     rm -rf "build-fuzz/merged/$t" && mkdir -p "build-fuzz/merged/$t"
