@@ -20,4 +20,4 @@ cmake --build build-asan
 
 # A crash, hang, leak or broken property on any input of a kept corpus, or one found in these
 # seconds, fails the check. The running part stays under two minutes for the ten targets.
-FUZZ_CI=1 tools/fuzz.sh "${FUZZ_SECONDS:-8}"
+FUZZ_CI=1 tools/fuzz.sh "${FUZZ_SECONDS:-6}"

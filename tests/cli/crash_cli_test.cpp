@@ -124,8 +124,8 @@ protected:
                                    ",GET,t\r\n2,Gone,ENGINE,,,,2,Daily,All,,http://home.test/gone," +
                                    server.Url("/gone") + ",GET,t\r\n3,Form,ENGINE,,,,1,Daily,All,,http://home.test/f," +
                                    server.Url("/form") + ",POST,t\r\n");
-        write("data/datac.czc", "5,Mine,ENGINE,,,,1,Daily,All,,http://home.test/mine," + server.Url("/mine") +
-                                    ",GET,t\r\n");
+        write("data/datac.czc",
+              "5,Mine,ENGINE,,,,1,Daily,All,,http://home.test/mine," + server.Url("/mine") + ",GET,t\r\n");
         server.SetReply("/ok", ScriptedReply::Ok("thanks"));
         server.SetReply("/gone", ScriptedReply::Status("HTTP/1.1 404 Not Found"));
         server.SetReply("/form", ScriptedReply::Status("HTTP/1.1 302 Found", {"Location: /thanks"}));
@@ -149,7 +149,10 @@ protected:
         fs::remove(app + "-stderr");
     }
     // What the last command on `app` wrote to its standard error.
-    std::string Errors(const std::string& app) const { return base.Read(fs::path(app).filename().string() + "-stderr"); }
+    std::string Errors(const std::string& app) const
+    {
+        return base.Read(fs::path(app).filename().string() + "-stderr");
+    }
 
     // The contents each file has before and after each run to the end (and its early stops).
     void LearnAllowed(std::vector<Command>& commands)
@@ -213,8 +216,9 @@ TEST_F(CrashConsistency, FilesAreWhollyOldOrNewAfterAKillAndTheNextStartCleansUp
     const std::uint64_t rounds = FromEnvironment("HALVORA_CRASH_ROUNDS", 200);
     SCOPED_TRACE("HALVORA_CRASH_SEED=" + std::to_string(seed) + " HALVORA_CRASH_ROUNDS=" + std::to_string(rounds));
 
-    const std::vector<std::string> contact{"--category", "Business", "--first", "Ann", "--last", "Lee", "--email",
-                                           "ann@example.com", "--alt-email", "sales@example.com"};
+    const std::vector<std::string> contact{
+        "--category", "Business", "--first",         "Ann",         "--last",
+        "Lee",        "--email",  "ann@example.com", "--alt-email", "sales@example.com"};
     std::vector<std::string> add{"add", "http://example.com/new.htm"};
     add.insert(add.end(), contact.begin(), contact.end());
     std::vector<std::vector<std::string>> importSteps;
