@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -24,6 +25,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace halvora;
@@ -84,6 +86,18 @@ std::map<std::string, std::string> Contents(const std::string& folder)
     for (auto& [path, state] : test::SnapshotFiles(folder))
         files[path] = std::move(state.bytes);
     return files;
+}
+
+// The day as the program sees it (its files carry dates), in local time and in UTC: files written
+// after midnight differ from those learned before it.
+std::pair<int, int> Day()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    std::tm utc{};
+    localtime_r(&now, &local);
+    gmtime_r(&now, &utc);
+    return {local.tm_yday, utc.tm_yday};
 }
 
 bool IsTemporary(const std::string& path)
@@ -232,6 +246,7 @@ TEST_F(CrashConsistency, FilesAreWhollyOldOrNewAfterAKillAndTheNextStartCleansUp
         {"import", importSteps.back(), {importSteps[0], importSteps[1]}, {}},
         {"submit", {"submit", "example.com", "Index"}, {}, {}},
     };
+    std::pair<int, int> learnedOn = Day();
     LearnAllowed(commands);
     ASSERT_FALSE(HasFatalFailure());
 
@@ -254,6 +269,12 @@ TEST_F(CrashConsistency, FilesAreWhollyOldOrNewAfterAKillAndTheNextStartCleansUp
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         killedWhileRunning += WIFSIGNALED(status) ? 1 : 0;
+        if (Day() != learnedOn) {
+            // Midnight passed: the finished runs' contents carry the new date as well.
+            learnedOn = Day();
+            LearnAllowed(commands);
+            ASSERT_FALSE(HasFatalFailure());
+        }
 
         ExpectWhole(app, when, leftovers);
         // The next start removes what the killed writes left, and reads the files as they are.
