@@ -45,8 +45,7 @@ int main(int argc, char** argv)
     // The data folder: the executable's own when it is a writable installation, otherwise the
     // user's data folder, filled from the installation's data.
     const halvora::DataFolder folder = halvora::ChooseDataFolder(
-        halvora::ui::ToBytes(QCoreApplication::applicationDirPath()),
-        {qEnvironmentVariable("XDG_DATA_HOME").toStdString(), qEnvironmentVariable("HOME").toStdString()});
+        halvora::ui::ToBytes(QCoreApplication::applicationDirPath()), halvora::DataFolderEnvironment::OfThisProcess());
     try {
         halvora::SeedDataFolder(folder);
     } catch (const halvora::PlatformError& error) {

@@ -6,7 +6,6 @@
 #include "core/data_folder.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
@@ -60,14 +59,6 @@ std::string ExecutableFolder(const char* argv0)
     return exe.parent_path().string();
 }
 
-// The data folder the program would use: the decision is the same as the window's.
-halvora::DataFolder DataFolderOf(const std::string& exeDir)
-{
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    return halvora::ChooseDataFolder(exeDir, {xdg ? xdg : "", home ? home : ""});
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -100,7 +91,9 @@ int main(int argc, char** argv)
             std::cout << command->usage;
             return 0;
         }
-        const halvora::DataFolder folder = DataFolderOf(ExecutableFolder(argv[0]));
+        // The data folder the window would use: the decision is the same.
+        const halvora::DataFolder folder =
+            halvora::ChooseDataFolder(ExecutableFolder(argv[0]), halvora::DataFolderEnvironment::OfThisProcess());
         if (!appDirGiven) {
             // The first use fills the user's folder, as the window's first start does.
             halvora::SeedDataFolder(folder);

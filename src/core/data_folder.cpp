@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/files.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -71,6 +72,13 @@ bool FolderWritable(const std::string& folder)
     std::error_code error;
     fs::remove(probe, error);
     return true;
+}
+
+DataFolderEnvironment DataFolderEnvironment::OfThisProcess()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    return {xdg ? xdg : "", home ? home : ""};
 }
 
 DataFolder ChooseDataFolder(const std::string& exeDir, const DataFolderEnvironment& environment)

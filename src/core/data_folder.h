@@ -20,6 +20,9 @@ struct DataFolder {
 struct DataFolderEnvironment {
     std::string xdgDataHome; // $XDG_DATA_HOME; used only when it is an absolute path
     std::string home;        // $HOME
+
+    // The values of this process's environment.
+    static DataFolderEnvironment OfThisProcess();
 };
 
 // The folder under share/ (beside bin/) that holds the installation data of an installed program,

@@ -209,9 +209,7 @@ std::string CurlMulti::SetOptions(Transfer& t)
     EasyOptions options(t.easy);
     // libcurl reads the address up to its first NUL: an address holding one, or any other control
     // character, is refused rather than sent cut or changed.
-    const bool plain = std::none_of(r.Url().begin(), r.Url().end(),
-                                    [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
-    if (!plain || !options.Set(CURLOPT_URL, r.Url().c_str()))
+    if (HasControlCharacter(r.Url()) || !options.Set(CURLOPT_URL, r.Url().c_str()))
         return "Invalid URL: " + SingleLine(r.Url());
     const ProxySettings& proxy = r.Proxy();
     const int proxyPort = proxy.host.empty() ? 0 : ParseProxyPort(proxy.port);

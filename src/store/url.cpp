@@ -6,8 +6,6 @@
 #include "core/messages.h"
 #include "core/text.h"
 
-#include <algorithm>
-
 namespace halvora {
 
 namespace {
@@ -180,10 +178,7 @@ std::string CheckWebAddress(std::string_view url)
 {
     const UrlParts parts = SplitUrl(url);
     const bool web = (parts.scheme == "http" || parts.scheme == "https") && url.starts_with(parts.scheme + "://");
-    const bool control = std::any_of(url.begin(), url.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7f;
-    });
-    if (web && !control && !parts.host.empty() && parts.host.find_first_of(" \t") == std::string::npos)
+    if (web && !HasControlCharacter(url) && !parts.host.empty() && parts.host.find_first_of(" \t") == std::string::npos)
         return {};
     return MessageWith(msg::kBadUrl, {url});
 }

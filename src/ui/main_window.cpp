@@ -385,10 +385,10 @@ void TForm1::GoTo(const Route& route)
 {
     if (route.refusedWhileSubmitting && m_workspace.RefuseDatabaseEdit())
         return;
-    if (route.page == Page::About)
-        ShowTabLooks(NoTabLooks());
-    else if (route.selectsTab)
+    if (route.selectsTab)
         SelectTab(static_cast<Tab>(static_cast<int>(route.page)));
+    else
+        ShowTabLooks(NoTabLooks());
     m_notebook->setCurrentWidget(PageWidget(route.page));
     m_panel3->setVisible(route.showsLeftPanel);
     if (QToolBox* stack = PanelStack(route.page); stack && route.panel >= 0)

@@ -298,16 +298,16 @@ void Updater::CheckDone(int status, const std::string& body)
         SetLine(Status::Databases, Message(msg::kDatabasesCurrent));
         SetLine(Status::StatusLine, Message(msg::kUpdateCompleted));
     }
-    if (VersionOf(m_settings.Get(keys::kSoftware)) < serverSoftware && m_softwareFromPackageManager) {
+    if (VersionOf(m_settings.Get(keys::kSoftware)) >= serverSoftware) {
+        SetLine(Status::Software, Message(msg::kSoftwareCurrent));
+    } else if (m_softwareFromPackageManager) {
         // Not recorded: the next check tells of it again until the package brings it.
         SetLine(Status::Software, Message(msg::kSoftwareAvailable));
         AddRed(Status::Software, Message(msg::kSoftwareByPackageManager), false);
-    } else if (VersionOf(m_settings.Get(keys::kSoftware)) < serverSoftware) {
+    } else {
         SetLine(Status::Software, Message(msg::kSoftwareAvailable));
         m_settings.Set(keys::kSoftware, std::to_string(serverSoftware));
         m_softwareDue = true;
-    } else {
-        SetLine(Status::Software, Message(msg::kSoftwareCurrent));
     }
 
     if (databaseDue) {

@@ -70,7 +70,8 @@ struct TabLook {
 // The tab strip after selecting `selected`: that tab alone "on" with its link red, every other tab
 // "off", so that the strip marks exactly the page shown.
 std::array<TabLook, kTabCount> SelectTabLooks(Tab selected);
-// The tab strip while a page without a tab is shown (About): every tab "off", no link red.
+// The tab strip while a page without a tab is shown (a route that selects none, About): every tab
+// "off", no link red.
 std::array<TabLook, kTabCount> NoTabLooks();
 
 inline constexpr std::string_view kTabOnPicture = "\\tab2on.gif";
