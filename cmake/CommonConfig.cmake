@@ -25,6 +25,16 @@ if(HALVORA_SANITIZE)
   target_link_options(halvora_common INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(HALVORA_FUZZ)
+  # libFuzzer's coverage hooks in every object, ASan and UBSan; the fuzz targets add the fuzzer's main.
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT HALVORA_LOGIC_ONLY)
+    message(FATAL_ERROR "HALVORA_FUZZ needs clang++ and HALVORA_LOGIC_ONLY=ON (tools/fuzz.sh sets both)")
+  endif()
+  target_compile_options(halvora_common INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                         -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(halvora_common INTERFACE -fsanitize=address,undefined)
+endif()
+
 # halvora_logic_library(name SOURCES ... DEPS ...): one static library per logic folder.
 function(halvora_logic_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})

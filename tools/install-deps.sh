@@ -5,12 +5,13 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git clang-format clang-tidy
+  build-essential cmake ninja-build pkg-config git clang-format clang-tidy clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools
-  libcurl4-openssl-dev libssl-dev libsodium-dev libmspack-dev gcab
+  libcurl4-openssl-dev libssl-dev libsodium-dev libmspack-dev gcab zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth
   curl wget python3 time openssl
+  desktop-file-utils appstream
 )
 
 missing=()

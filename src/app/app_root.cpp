@@ -78,6 +78,7 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
     services.dialogs = m_dialogs.get();
     services.decimalSeparator = LocaleDecimalSeparator();
     services.autostart = m_options.autostart;
+    services.softwareFromPackageManager = m_options.softwareFromPackageManager;
     m_workspace = std::make_unique<Workspace>(std::move(services));
     m_wizards = std::make_unique<IntakeWizards>(m_workspace->Lists(), *m_dialogs, m_workspace->Secrets(),
                                                 m_workspace->Import());
@@ -109,11 +110,18 @@ void AppRoot::Start()
     m_form1 = std::make_unique<ui::TForm1>(*m_workspace, *m_dialog, *m_dialogs);
     AddCreateSteps();
     m_form1->FormCreate();
+    Settings& settings = m_workspace->Settings();
+    m_form1->RestoreWindowState(settings.Get(keys::kWindowGeometry), settings.Get(keys::kWindowState));
+    // A window state that cannot be written is not worth a message at close.
+    m_form1->SetWindowStateSaver([&settings](const std::string& geometry, const std::string& state) {
+        settings.SetIgnoringErrors(keys::kWindowGeometry, geometry);
+        settings.SetIgnoringErrors(keys::kWindowState, state);
+    });
     m_newProject = std::make_unique<ui::TNewProject>(*m_wizards, *m_dialogs, m_form1.get());
     m_newDomain = std::make_unique<ui::TNewDomain>(*m_wizards, *m_dialogs, m_form1.get());
     m_importMonitor = std::make_unique<ui::TImportProjects>(m_form1.get());
     m_optionsForm = std::make_unique<TOptionsForm>(m_workspace->Connection(), m_form1.get());
-    m_help = std::make_unique<ui::THelpForm>(m_form1.get());
+    m_help = std::make_unique<ui::THelpForm>(m_workspace->AppDir(), *m_dialogs, m_form1.get());
     Wire();
     if (!m_startedInTray)
         m_form1->show();
@@ -197,7 +205,16 @@ void AppRoot::Wire()
         if (m_workspace->Lists().MayCreateProject())
             showWindow(m_newProject.get());
     });
-    form.RegisterAction(Action::HelpFiles, [this, showWindow] { showWindow(m_help.get()); });
+    form.RegisterAction(Action::HelpFiles, [this] { m_help->Open(); });
+    // Quit ends the program also while the scheduler would keep it in the tray.
+    form.RegisterAction(Action::Quit, [this, &form] {
+        form.SetSessionEnding(true);
+        form.close();
+        if (m_options.quit)
+            m_options.quit();
+        else
+            QCoreApplication::quit();
+    });
     ui::WireReports(form, *m_workspace);
     WireProjects();
     m_importMonitor->Attach(m_workspace->Import());

@@ -48,6 +48,11 @@ public:
         Autostart* autostart = nullptr;
         // Whether the desktop shows tray icons (null: ask Qt).
         std::function<bool()> trayAvailable;
+        // The program was installed by the package manager, which also brings its updates.
+        bool softwareFromPackageManager = false;
+        // Ends the program after Projects > Quit closed the main window (QCoreApplication::quit
+        // when empty).
+        std::function<void()> quit;
     };
 
     explicit AppRoot(Options options);

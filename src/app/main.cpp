@@ -4,6 +4,8 @@
 #include "app/application.h"
 #include "app/restart_program.h"
 #include "app/single_instance.h"
+#include "core/data_folder.h"
+#include "core/errors.h"
 #include "core/product.h"
 #include "platform/user_secret_key.h"
 #include "platform/xdg_autostart.h"
@@ -13,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <cstring>
 
@@ -25,6 +28,8 @@ int main(int argc, char** argv)
     halvora::app::Application application(argc, argv);
     QApplication::setApplicationName(halvora::ui::FromBytes(halvora::kProductName));
     QApplication::setOrganizationName(halvora::ui::FromBytes(halvora::kVendorName));
+    // The desktop entry the desktop matches the windows with (its icon and name in the task bar).
+    QApplication::setDesktopFileName(halvora::ui::FromBytes(halvora::kDesktopId));
 
     // One instance per user and executable name; a later start only brings the first to the front.
     const QString exeName = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
@@ -37,8 +42,21 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // The data folder: the executable's own when it is a writable installation, otherwise the
+    // user's data folder, filled from the installation's data.
+    const halvora::DataFolder folder = halvora::ChooseDataFolder(
+        halvora::ui::ToBytes(QCoreApplication::applicationDirPath()), halvora::DataFolderEnvironment::OfThisProcess());
+    try {
+        halvora::SeedDataFolder(folder);
+    } catch (const halvora::PlatformError& error) {
+        QMessageBox::critical(nullptr, halvora::ui::FromBytes(halvora::kProductName),
+                              halvora::ui::FromBytes(error.what()));
+        return 1;
+    }
+
     halvora::app::AppRoot::Options options;
-    options.appDir = QCoreApplication::applicationDirPath();
+    options.appDir = halvora::ui::FromBytes(folder.appDir);
+    options.softwareFromPackageManager = folder.Installed();
     options.dates = halvora::app::AppRoot::LocaleDateTexts();
     options.secretKey = std::make_unique<halvora::UserSecretKey>();
     // Start at logon: the user's XDG autostart entries.

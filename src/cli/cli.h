@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <iosfwd>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace halvora::cli {
@@ -13,6 +14,23 @@ struct Context {
     std::vector<std::string> args;
     std::ostream& out;
     std::ostream& err;
+    // The command's usage with its options.
+    std::string_view usage;
+    // The program was installed by the package manager, which also brings its updates.
+    bool softwareFromPackageManager = false;
+
+    // Answers a wrong command line: the usage on the error stream, and the exit status 2.
+    int WrongUsage() const
+    {
+        err << usage;
+        return 2;
+    }
+    // The same after telling what was wrong.
+    int WrongUsage(std::string_view problem) const
+    {
+        err << "duzuzidur-cli: " << problem << "\n";
+        return WrongUsage();
+    }
 };
 
 // Each subcommand returns the process's exit status.

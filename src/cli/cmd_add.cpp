@@ -24,14 +24,6 @@ namespace halvora::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: duzuzidur-cli [--appdir DIR] add URL [--category TEXT] [--first TEXT] [--last TEXT]\n"
-    "         [--email TEXT] [--alt-email TEXT] [--company TEXT] [--address1 TEXT] [--address2 TEXT]\n"
-    "         [--city TEXT] [--state TEXT] [--zip TEXT] [--country TEXT] [--phone TEXT] [--fax TEXT]\n"
-    "         [--password TEXT]\n"
-    "  --password - reads the password from the first line of standard input, which keeps it out of\n"
-    "  the list of running processes.\n";
-
 // The options and the wizard field each one fills.
 struct FieldOption {
     const char* name;
@@ -68,12 +60,10 @@ int RunAdd(Context& context)
         for (const FieldOption& option : kOptions)
             TakeOption(args, option.name, form.*option.member);
     } catch (const std::invalid_argument& error) {
-        context.err << "duzuzidur-cli: " << error.what() << "\n" << kUsage;
-        return 2;
+        return context.WrongUsage(error.what());
     }
     if (args.size() != 1 || (args[0].size() > 1 && args[0].rfind("--", 0) == 0)) {
-        context.err << kUsage;
-        return 2;
+        return context.WrongUsage();
     }
     form.url = args[0];
     if (form.password == "-") {
@@ -93,7 +83,7 @@ int RunAdd(Context& context)
         return 1;
     }
 
-    CommandServices services(context.err);
+    CommandServices services(context);
     Workspace workspace(services.For(context.appDir));
     workspace.LoadAtStart();
     IntakeWizards wizards(workspace.Lists(), workspace.Dialogs(), workspace.Secrets(), nullptr);

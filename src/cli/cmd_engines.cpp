@@ -21,8 +21,7 @@ void PrintCounts(std::ostream& out, const char* name, const EngineCounts& counts
 int RunEngines(Context& context)
 {
     if (!context.args.empty()) {
-        context.err << "usage: duzuzidur-cli [--appdir DIR] engines\n";
-        return 2;
+        return context.WrongUsage();
     }
     const SystemClock clock;
     const DateTexts dates;

@@ -15,9 +15,7 @@ namespace halvora::cli {
 int RunEval(Context& context)
 {
     if (context.args.empty()) {
-        context.err << "usage: duzuzidur-cli eval EXPRESSION...\n"
-                       "       duzuzidur-cli eval -        (expressions from standard input, one a line)\n";
-        return 2;
+        return context.WrongUsage();
     }
     const std::string separator = LocaleDecimalSeparator();
     if (context.args.size() == 1 && context.args.front() == "-") {

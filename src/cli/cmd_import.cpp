@@ -24,13 +24,6 @@ namespace halvora::cli {
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: duzuzidur-cli [--appdir DIR] import URL [--max-pages N] [--levels N] [--extensions TEXT]\n"
-    "                     [--mode addspidered|justspider] [--category TEXT] [--first TEXT] [--last TEXT]\n"
-    "                     [--email TEXT] [--alt-email TEXT] [--company TEXT] [--address1 TEXT]\n"
-    "                     [--address2 TEXT] [--city TEXT] [--state TEXT] [--zip TEXT] [--country TEXT]\n"
-    "                     [--phone TEXT] [--fax TEXT] [--password TEXT]\n";
-
 // The text of a tree line without its markup.
 std::string PlainText(std::string_view line)
 {
@@ -92,12 +85,10 @@ int RunImport(Context& context)
         for (const auto& [name, field] : fields)
             TakeOption(args, name, *field);
     } catch (const std::invalid_argument& error) {
-        context.err << "duzuzidur-cli: " << error.what() << "\n" << kUsage;
-        return 2;
+        return context.WrongUsage(error.what());
     }
     if (args.size() != 1 || args.front().starts_with("--")) {
-        context.err << kUsage;
-        return 2;
+        return context.WrongUsage();
     }
     if (request.mode != importmode::kAddSpidered && request.mode != importmode::kJustSpider) {
         context.err << "duzuzidur-cli: --mode must be addspidered or justspider\n";
@@ -117,7 +108,7 @@ int RunImport(Context& context)
     }
 
     EventLoopApplication application;
-    CommandServices shared(context.err);
+    CommandServices shared(context);
     CurlMulti multi;
     Workspace workspace(shared.WithHttpClients(context.appDir, multi));
 

@@ -17,11 +17,6 @@ namespace halvora::cli {
 
 namespace {
 
-constexpr const char* kUsage = "usage: duzuzidur-cli [--appdir DIR] indexnow key DOMAIN\n"
-                               "       duzuzidur-cli [--appdir DIR] indexnow check DOMAIN\n"
-                               "       duzuzidur-cli [--appdir DIR] indexnow submit DOMAIN [PROJECT...] "
-                               "[--endpoint URL]\n";
-
 bool Contains(const std::vector<std::string>& names, const std::string& name)
 {
     return std::find(names.begin(), names.end(), name) != names.end();
@@ -84,20 +79,18 @@ int RunIndexNow(Context& context)
     try {
         TakeOption(args, "--endpoint", endpoint);
     } catch (const std::invalid_argument& error) {
-        context.err << "duzuzidur-cli: " << error.what() << "\n" << kUsage;
-        return 2;
+        return context.WrongUsage(error.what());
     }
     if (args.size() < 2 || (args[0] != "submit" && args.size() != 2) ||
         (args[0] != "key" && args[0] != "check" && args[0] != "submit")) {
-        context.err << kUsage;
-        return 2;
+        return context.WrongUsage();
     }
     const std::string action = args[0];
     const std::string domain = args[1];
     const std::vector<std::string> projects(args.begin() + 2, args.end());
 
     EventLoopApplication application;
-    CommandServices shared(context.err);
+    CommandServices shared(context);
     CurlMulti multi;
     Workspace workspace(shared.WithHttpClients(context.appDir, multi));
     workspace.LoadAtStart();

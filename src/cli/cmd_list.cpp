@@ -12,8 +12,7 @@ namespace halvora::cli {
 int RunList(Context& context)
 {
     if (!context.args.empty()) {
-        context.err << "usage: duzuzidur-cli [--appdir DIR] list\n";
-        return 2;
+        return context.WrongUsage();
     }
     const SystemClock clock;
     const DateTexts dates;

@@ -22,13 +22,6 @@ namespace halvora::cli {
 
 namespace {
 
-constexpr const char* kMetaTagsUsage = "usage: duzuzidur-cli [--appdir DIR] metatags DOMAIN PROJECT\n";
-constexpr const char* kInjectUsage =
-    "usage: duzuzidur-cli [--appdir DIR] inject DOMAIN PROJECT FILE [-o OUT] [--keep]\n";
-constexpr const char* kStripUsage = "usage: duzuzidur-cli strip FILE [-o OUT]\n";
-constexpr const char* kDoorwayUsage =
-    "usage: duzuzidur-cli [--appdir DIR] doorway DOMAIN PROJECT [--template N] [-o OUT]\n";
-
 // Takes a flag out of args; true when it was there.
 bool TakeFlag(std::vector<std::string>& args, const std::string& name)
 {
@@ -62,7 +55,7 @@ void Emit(Context& context, const std::string& out, const std::string& bytes)
 class ProjectSession {
 public:
     explicit ProjectSession(Context& context)
-        : m_shared(context.err), m_workspace(m_shared.For(context.appDir)), m_context(context)
+        : m_shared(context), m_workspace(m_shared.For(context.appDir)), m_context(context)
     {
     }
 
@@ -96,8 +89,7 @@ private:
 int RunMetaTags(Context& context)
 {
     if (!Positional(context.args, 2)) {
-        context.err << kMetaTagsUsage;
-        return 2;
+        return context.WrongUsage();
     }
     ProjectSession session(context);
     if (!session.Select(context.args[0], context.args[1]))
@@ -120,8 +112,7 @@ int RunInject(Context& context)
         args.clear();
     }
     if (!Positional(args, 3)) {
-        context.err << kInjectUsage;
-        return 2;
+        return context.WrongUsage();
     }
     ProjectSession session(context);
     if (!session.Select(args[0], args[1]))
@@ -150,8 +141,7 @@ int RunStrip(Context& context)
         args.clear();
     }
     if (!Positional(args, 1)) {
-        context.err << kStripUsage;
-        return 2;
+        return context.WrongUsage();
     }
     Emit(context, out, SaveAsText(DeleteMetaTags(ReadSourceFile(args[0]))));
     return 0;
@@ -173,8 +163,7 @@ int RunDoorway(Context& context)
     static const std::vector<std::string> numbers = {"1", "2", "3", "4", "5", "6", "7", "8"};
     const auto chosen = std::find(numbers.begin(), numbers.end(), number);
     if (!Positional(args, 2) || chosen == numbers.end()) {
-        context.err << kDoorwayUsage;
-        return 2;
+        return context.WrongUsage();
     }
     ProjectSession session(context);
     if (!session.Select(args[0], args[1]))

@@ -16,8 +16,6 @@ namespace halvora::cli {
 
 namespace {
 
-constexpr const char* kUsage = "usage: duzuzidur-cli [--appdir DIR] rank URL KEYWORDS [--engine NAME]... [--top N]\n";
-
 } // namespace
 
 // Checks where URL stands for the keyword phrase on the listed engines (those named, or all), as
@@ -33,12 +31,10 @@ int RunRank(Context& context)
             engines.push_back(name);
         TakeOption(args, "--top", top);
     } catch (const std::invalid_argument& error) {
-        context.err << "duzuzidur-cli: " << TerminalText(error.what()) << "\n" << kUsage;
-        return 2;
+        return context.WrongUsage(TerminalText(error.what()));
     }
     if (args.size() != 2 || args[0].starts_with("--") || args[1].starts_with("--")) {
-        context.err << kUsage;
-        return 2;
+        return context.WrongUsage();
     }
     if (int depth = 0; !RankingCheck::ParseTop(top, depth)) {
         context.err << "duzuzidur-cli: --top must be a whole number of at least 10\n";
@@ -46,7 +42,7 @@ int RunRank(Context& context)
     }
 
     EventLoopApplication application;
-    CommandServices shared(context.err);
+    CommandServices shared(context);
     CurlMulti multi;
     Workspace workspace(shared.WithHttpClients(context.appDir, multi));
     RankingCheck& ranking = *workspace.Ranking();

@@ -18,17 +18,11 @@ namespace halvora::cli {
 
 namespace {
 
-int Usage(std::ostream& err)
-{
-    err << "usage: duzuzidur-cli [--appdir DIR] schedule list|run-due\n";
-    return 2;
-}
-
 // The list as the scheduler makes it when it starts, one row per line: domain, project, next date,
 // time and sort key, separated by tabs. Lines that cannot be read are told on the error stream.
 int ListSchedule(Context& context)
 {
-    CommandServices shared(context.err);
+    CommandServices shared(context);
     Workspace workspace(shared.For(context.appDir));
     std::vector<std::string> problems;
     const std::vector<ScheduledRow> rows = BuildScheduledList(
@@ -46,7 +40,7 @@ int ListSchedule(Context& context)
 int RunDue(Context& context)
 {
     EventLoopApplication application;
-    CommandServices shared(context.err);
+    CommandServices shared(context);
     CurlMulti multi;
     CurlHttpClientFactory factory(multi);
     Workspace::Services services = shared.For(context.appDir);
@@ -87,12 +81,12 @@ int RunDue(Context& context)
 int RunSchedule(Context& context)
 {
     if (context.args.size() != 1)
-        return Usage(context.err);
+        return context.WrongUsage();
     if (context.args.front() == "list")
         return ListSchedule(context);
     if (context.args.front() == "run-due")
         return RunDue(context);
-    return Usage(context.err);
+    return context.WrongUsage();
 }
 
 } // namespace halvora::cli

@@ -30,14 +30,13 @@ bool Contains(const std::vector<std::string>& names, const std::string& name)
 int RunSubmit(Context& context)
 {
     if (context.args.size() < 2) {
-        context.err << "usage: duzuzidur-cli [--appdir DIR] submit DOMAIN PROJECT...\n";
-        return 2;
+        return context.WrongUsage();
     }
     const std::string domain = context.args.front();
     const std::vector<std::string> projects(context.args.begin() + 1, context.args.end());
 
     EventLoopApplication application;
-    CommandServices shared(context.err);
+    CommandServices shared(context);
     TerminalDialogs& dialogs = shared.dialogs;
     // The transfer engine outlives every client; the run's clients go with the workspace.
     CurlMulti multi;

@@ -31,11 +31,10 @@ void PrintNode(std::ostream& out, const HtmlTree& tree, HtmlTree::NodeId node, i
 int RunUpdate(Context& context)
 {
     if (!context.args.empty()) {
-        context.err << "usage: duzuzidur-cli [--appdir DIR] update\n";
-        return 2;
+        return context.WrongUsage();
     }
     EventLoopApplication application;
-    CommandServices shared(context.err);
+    CommandServices shared(context);
     CurlMulti multi;
     Workspace workspace(shared.WithHttpClients(context.appDir, multi));
     // The settings and the proxy as the window loads them; the tables are not opened first: an

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "cli/cli.h"
 #include "cli/terminal_dialogs.h"
 #include "core/clock.h"
 #include "platform/curl_http_client.h"
@@ -19,7 +20,10 @@ namespace halvora::cli {
 // What a command that works on an installation shares with the window: the clock, the date texts
 // of the user's locale, the user's key for protected texts and the dialogs (on the terminal).
 struct CommandServices {
-    explicit CommandServices(std::ostream& err) : dialogs(err) {}
+    explicit CommandServices(const Context& context)
+        : dialogs(context.err), softwareFromPackageManager(context.softwareFromPackageManager)
+    {
+    }
 
     // The services of a workspace over `appDir`; HTTP clients are the caller's to add.
     Workspace::Services For(const std::string& appDir)
@@ -31,6 +35,7 @@ struct CommandServices {
         services.secretKey = &key;
         services.dialogs = &dialogs;
         services.decimalSeparator = LocaleDecimalSeparator();
+        services.softwareFromPackageManager = softwareFromPackageManager;
         return services;
     }
 
@@ -48,6 +53,7 @@ struct CommandServices {
     const DateTexts dates = LocaleDateTexts();
     UserSecretKey key;
     TerminalDialogs dialogs;
+    bool softwareFromPackageManager = false;
 };
 
 // The Qt application object that commands talking HTTP need for their event loop.

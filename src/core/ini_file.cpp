@@ -25,6 +25,16 @@ bool IsSectionHeader(std::string_view line)
     return line.size() >= 2 && line.front() == '[' && line.back() == ']';
 }
 
+// The text with each CR and LF replaced by a blank, so that it stays one line of the file.
+std::string OneLine(std::string_view text)
+{
+    std::string line(text);
+    for (char& c : line)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return line;
+}
+
 bool ParseHex(std::string_view text, std::uint32_t& value)
 {
     if (text.empty())
@@ -148,7 +158,8 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
 
 void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
 {
-    std::string line = CutBytes(std::string(key) + "=" + std::string(value), kMaxLine);
+    // A line break in a value would end its line and start another, perhaps a section of its own.
+    std::string line = CutBytes(std::string(key) + "=" + OneLine(value), kMaxLine);
     Section& s = SectionForWrite(section);
     const std::ptrdiff_t at = FindKey(s, key);
     if (at < 0) {
@@ -253,7 +264,7 @@ void IniFile::WriteSectionValues(std::string_view section, const std::vector<std
     std::vector<std::string> cut;
     cut.reserve(lines.size());
     for (const std::string& line : lines)
-        cut.push_back(CutBytes(line, kMaxLine));
+        cut.push_back(CutBytes(OneLine(line), kMaxLine));
 
     Section* s = FindSection(section);
     if (!s) {

@@ -10,7 +10,8 @@ namespace halvora {
 
 // An INI-style file held in memory for one event: open, read or write, then UpdateFile() (or let
 // the object go out of scope). Sections keep their lines verbatim; section and key names match
-// without regard to case; every line holds at most 255 bytes. The file is rewritten, atomically,
+// without regard to case; every line holds at most 255 bytes, and a CR or LF in written text
+// becomes a blank. The file is rewritten, atomically,
 // only when something really changed. A file that exists but cannot be read reads as empty and is
 // never written: UpdateFile() throws instead, so that what it holds is not lost.
 class IniFile final {

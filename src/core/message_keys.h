@@ -106,6 +106,10 @@ inline constexpr std::string_view kUpdateButton = "dbupdate";
 inline constexpr std::string_view kRestartCaption = "restartcaption";
 inline constexpr std::string_view kRestartInstalled = "restartinstalled";
 inline constexpr std::string_view kRestartNotInstalled = "restartnotinstalled";
+inline constexpr std::string_view kSoftwareByPackageManager = "softwarebypackagemanager";
+inline constexpr std::string_view kUpdatesByPackageManager = "updatesbypackagemanager";
+inline constexpr std::string_view kNotThereYet = "notthereyet";
+inline constexpr std::string_view kQuitMenu = "quitmenu";
 // Meta tags and doorway pages.
 inline constexpr std::string_view kUrlLabel = "label2";
 inline constexpr std::string_view kHtmlDocument = "163";
@@ -199,5 +203,6 @@ inline constexpr std::string_view kKeyFileOther = "keyfileother";
 inline constexpr std::string_view kKeyFileSaved = "keyfilesaved";
 inline constexpr std::string_view kIndexNowNoProject = "indexnownoproject";
 inline constexpr std::string_view kIndexNowNoKeyYet = "indexnownokeyyet";
+inline constexpr std::string_view kHelpPageMissing = "helppagemissing";
 
 } // namespace halvora::msg

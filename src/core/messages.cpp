@@ -276,6 +276,12 @@ const std::vector<MessageRow>& MessageTable()
         {"updatebadvalue", "A value is missing or not an integer:"},
         {"updatenotinstalled", "The update could not be installed:"},
         {"restartnotinstalled", "The software update was not installed:"},
+        {"softwarebypackagemanager", "Install it with your system's package manager."},
+        {"notthereyet", "This part of the program is not there yet in this version."},
+        {"quitmenu", "Quit"},
+        {"updatesbypackagemanager",
+         "This program was installed as a package: Update brings the databases, and the program itself is "
+         "updated by your system's package manager."},
         {"pagetoolarge", "The page is larger than $count MB."},
         {"pagenotloaded", "The page $url could not be loaded: $reason"},
         {"noheadtag", "The page has no head tag: the meta tags were not injected."},
@@ -316,6 +322,8 @@ const std::vector<MessageRow>& MessageTable()
                          "then press \"Check key file\"."},
         {"indexnownoproject", "Select a project with a web address first."},
         {"indexnownokeyyet", "made when it is first needed"},
+        {"helppagemissing", "The help page %1 cannot be found. The help files of this installation may be "
+                            "incomplete."},
         {"[question]", "", true},
         {"deletedomain", "Are you sure you want to delete the domain and all projects?"},
         {"deletedomainall", "Are you sure you want to delete all domains and projects?"},

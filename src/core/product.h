@@ -9,5 +9,7 @@ namespace halvora {
 // the user's key.
 inline constexpr std::string_view kProductName = "Halvora Enterprise";
 inline constexpr std::string_view kVendorName = "Halvora";
+// The name of the desktop entry, the icon and the AppStream component of an installed program.
+inline constexpr std::string_view kDesktopId = "org.halvora.enterprise";
 
 } // namespace halvora

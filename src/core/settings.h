@@ -57,6 +57,11 @@ inline constexpr TextKey kUpdateKey{"Application", "updatekey", ""};
 inline constexpr std::string_view kDbUp = "dbup";
 inline constexpr std::string_view kSoftUp = "softup";
 
+// [Window]: the main window's size, place and state as the window system gives them (base64), so
+// that the window opens as the user left it.
+inline constexpr TextKey kWindowGeometry{"Window", "geometry", ""};
+inline constexpr TextKey kWindowState{"Window", "state", ""};
+
 // [Report]
 inline constexpr IntKey kReportBorder{"Report", "border", 10};
 inline constexpr IntKey kReportCellpadding{"Report", "cellpadding", 5};

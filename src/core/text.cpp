@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/text.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace halvora {
@@ -154,12 +155,24 @@ std::vector<std::string> Split(std::string_view text, char separator)
     }
 }
 
+namespace {
+
+bool IsControlCharacter(char c)
+{
+    return static_cast<unsigned char>(c) < 32 || c == 127;
+}
+
+} // namespace
+
+bool HasControlCharacter(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), IsControlCharacter);
+}
+
 std::string SingleLine(std::string_view text)
 {
     std::string result(text);
-    for (char& c : result)
-        if (static_cast<unsigned char>(c) < 32 || c == 127)
-            c = ' ';
+    std::replace_if(result.begin(), result.end(), IsControlCharacter, ' ');
     return result;
 }
 

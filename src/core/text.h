@@ -30,6 +30,9 @@ bool ParseDecimal(std::string_view text, long long& value);
 // Splits at `separator`, keeping empty pieces.
 std::vector<std::string> Split(std::string_view text, char separator);
 
+// Whether the text holds a control character (codes 0 to 31 and 127).
+bool HasControlCharacter(std::string_view text);
+
 // Replaces line breaks and other control characters by a blank, for values that must stay on one line.
 std::string SingleLine(std::string_view text);
 

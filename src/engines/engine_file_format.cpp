@@ -130,8 +130,10 @@ std::string EngineFileFormat::EncodeRecord(const EngineRecord& record)
         // A value with a comma, or one that begins with a quote (which reading would take for
         // an opening quote and run on into the next columns), is enclosed in quotes.
         if (value.find(',') != std::string::npos || (!value.empty() && value.front() == '"')) {
+            // Nothing inside quotes is escaped, and a quote followed by a comma would end the
+            // value there: such a pair is kept apart by a blank.
             line += '"';
-            line += value;
+            line += ReplaceAll(value, "\",", "\" ,");
             line += '"';
         } else {
             line += value;

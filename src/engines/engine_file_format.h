@@ -40,7 +40,8 @@ public:
     // Writes a record as a line (without its line break): each value without leading and trailing
     // blanks and control characters, quoted when it holds a comma or begins with a double quote,
     // joined by commas, trailing commas removed. A line break inside a value would split the
-    // record, so it becomes a blank.
+    // record, so it becomes a blank; so would a quote followed by a comma inside a quoted value,
+    // which gets a blank between them.
     static std::string EncodeRecord(const EngineRecord& record);
 };
 

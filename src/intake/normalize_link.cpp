@@ -28,14 +28,6 @@ std::string_view SchemeOf(std::string_view link)
     return link.substr(0, colon);
 }
 
-bool HasControlCharacter(std::string_view text)
-{
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) < 32 || c == 127)
-            return true;
-    return false;
-}
-
 } // namespace
 
 std::optional<WebAddress> SplitWebAddress(std::string_view url)

@@ -121,6 +121,7 @@ struct CurlMulti::Transfer {
     int blockCode = 0;
     std::string blockReason;
     bool blockHasLocation = false;
+    std::string blockEncoding; // a Content-Encoding other than identity
     int redirects = 0;
     bool headerEnded = false;
     bool released = true; // false while the body waits for the header-end handler
@@ -128,6 +129,10 @@ struct CurlMulti::Transfer {
 
     std::size_t received = 0;
     bool tooLarge = false;
+    // The reply's body is encoded in a way that was never asked for (no request asks for any):
+    // its bytes are not the document, and a gzip body may inflate to any size.
+    std::string encoding;
+    bool encoded = false;
     std::deque<CurlEvent> events;
 };
 
@@ -204,9 +209,7 @@ std::string CurlMulti::SetOptions(Transfer& t)
     EasyOptions options(t.easy);
     // libcurl reads the address up to its first NUL: an address holding one, or any other control
     // character, is refused rather than sent cut or changed.
-    const bool plain = std::none_of(r.Url().begin(), r.Url().end(),
-                                    [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
-    if (!plain || !options.Set(CURLOPT_URL, r.Url().c_str()))
+    if (HasControlCharacter(r.Url()) || !options.Set(CURLOPT_URL, r.Url().c_str()))
         return "Invalid URL: " + SingleLine(r.Url());
     const ProxySettings& proxy = r.Proxy();
     const int proxyPort = proxy.host.empty() ? 0 : ParseProxyPort(proxy.port);
@@ -404,6 +407,9 @@ void CurlMulti::EndWithResult(Transfer& t, int result)
     if (t.aborted) {
         failure = HttpFailure::Aborted;
         reason = HttpClient::kAbortedReason;
+    } else if (t.encoded) {
+        failure = HttpFailure::Other;
+        reason = "Unsupported content encoding: " + t.encoding;
     } else if (t.tooLarge) {
         failure = HttpFailure::TooLarge;
         reason = "Document larger than " + std::to_string(t.request.MaxBodyBytes()) + " bytes";
@@ -549,6 +555,7 @@ std::size_t CurlMulti::HeaderCallback(char* data, std::size_t size, std::size_t 
         t.blockCode = code;
         t.blockReason = std::move(reason);
         t.blockHasLocation = false;
+        t.blockEncoding.clear();
         return bytes;
     }
     if (!t.inBlock)
@@ -563,6 +570,7 @@ std::size_t CurlMulti::HeaderCallback(char* data, std::size_t size, std::size_t 
             return bytes;
         }
         t.headerEnded = true;
+        t.encoding = t.blockEncoding;
         CurlEvent header;
         header.kind = CurlEvent::Kind::HeaderEnd;
         header.statusCode = t.blockCode;
@@ -577,6 +585,11 @@ std::size_t CurlMulti::HeaderCallback(char* data, std::size_t size, std::size_t 
     }
     if (StartsWithNoCase(line, "Location:") && !TrimBlanks(line.substr(9)).empty())
         t.blockHasLocation = true;
+    if (StartsWithNoCase(line, "Content-Encoding:")) {
+        const std::string value = TrimBlanks(line.substr(17));
+        if (!value.empty() && !EqualsNoCase(value, "identity"))
+            t.blockEncoding = SingleLine(value.substr(0, 64));
+    }
     return bytes;
 }
 
@@ -592,6 +605,10 @@ std::size_t CurlMulti::WriteCallback(char* data, std::size_t size, std::size_t c
     }
     if (!t.headerEnded)
         return bytes; // the body of a relocation that libcurl follows
+    if (!t.encoding.empty() && bytes > 0) {
+        t.encoded = true;
+        return 0; // libcurl ends the transfer with a write error
+    }
     const std::size_t room = t.request.MaxBodyBytes() - t.received;
     const std::size_t taken = std::min(bytes, room);
     if (taken > 0) {

@@ -24,14 +24,6 @@ constexpr std::string_view kMachineFolder = "/etc/xdg/autostart";
 constexpr std::size_t kMaxEntryBytes = 64 * 1024;
 constexpr std::size_t kMaxNameBytes = 200;
 
-bool HasControlCharacter(std::string_view text)
-{
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            return true;
-    return false;
-}
-
 // A name that can be the start of a file name in the folder, and nothing else.
 bool UsableName(std::string_view name)
 {

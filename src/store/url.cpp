@@ -178,7 +178,7 @@ std::string CheckWebAddress(std::string_view url)
 {
     const UrlParts parts = SplitUrl(url);
     const bool web = (parts.scheme == "http" || parts.scheme == "https") && url.starts_with(parts.scheme + "://");
-    if (web && !parts.host.empty() && parts.host.find_first_of(" \t") == std::string::npos)
+    if (web && !HasControlCharacter(url) && !parts.host.empty() && parts.host.find_first_of(" \t") == std::string::npos)
         return {};
     return MessageWith(msg::kBadUrl, {url});
 }

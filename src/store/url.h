@@ -35,7 +35,8 @@ std::string CheckProjectName(std::string_view domain, std::string_view projectNa
 bool IsPlainFileName(std::string_view name);
 
 // Why a URL cannot be a project's address, or empty when it can: only http:// and https://
-// addresses (the scheme in any letter case) that name a host are taken.
+// addresses (the scheme in any letter case) that name a host and hold no control character are
+// taken.
 std::string CheckWebAddress(std::string_view url);
 
 } // namespace halvora

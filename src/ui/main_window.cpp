@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeySequence>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QListWidget>
@@ -63,6 +64,9 @@ QLCDNumber* MakeLed(const char* name, QWidget* parent)
     return led;
 }
 
+// Shows the project form without scrolling.
+constexpr QSize kDefaultSize(960, 640);
+
 } // namespace
 
 TForm1::TForm1(Workspace& workspace, TDialog97& dialog, QtDialogs& dialogs, QWidget* parent)
@@ -70,8 +74,9 @@ TForm1::TForm1(Workspace& workspace, TDialog97& dialog, QtDialogs& dialogs, QWid
 {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(FromBytes(kProductName));
-    resize(650, 427);
-    setMinimumSize(560, 380);
+    // Room for the project form without scrolling; the window system may shrink it to the screen.
+    resize(kDefaultSize);
+    setMinimumSize(640, 420);
 
     auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);
@@ -112,9 +117,8 @@ void TForm1::BuildTabStrip(QWidget* parent)
         auto* panel = new TabPanel(FromBytes(TabControlName(tab)), FromBytes(PageName(PageOfTab(tab))), strip);
         panel->setGeometry(geometry[i].first, 0, geometry[i].second, 22);
         connect(panel, &TabPanel::clicked, this, [this, tab] { Command(FromBytes(TabControlName(tab))); });
-        // The look before any tab is chosen: the Projects tab's own picture, the others "off".
-        const std::string_view picture = i == 0 ? kTabOnPicture : kTabOffPicture;
-        panel->SetPicture(QPixmap(PathUnder(m_workspace, picture)));
+        // The look before any page is chosen: every tab "off".
+        panel->SetPicture(QPixmap(PathUnder(m_workspace, kTabOffPicture)));
         m_tabs[static_cast<std::size_t>(i)] = panel;
     }
 }
@@ -271,18 +275,23 @@ void TForm1::BuildMenus()
     AddItem(history, "Open1", QStringLiteral("Open"));
     AddItem(history, "ClearHistory1", QStringLiteral("Clear History"));
     QMenu* domains = projects->addMenu(QStringLiteral("Domains"));
-    AddItem(domains, "AddNewDomain1", QStringLiteral("Create New Domain"));
+    AddItem(domains, "AddNewDomain1", QStringLiteral("Create New Domain"))
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     QMenu* deleteDomain = domains->addMenu(QStringLiteral("Delete Domain"));
     AddItem(deleteDomain, "DeleteSelected2", QStringLiteral("Delete Selected"));
     AddItem(deleteDomain, "DeleteChecked2", QStringLiteral("Delete Checked"));
     AddItem(deleteDomain, "DeleteAll2", QStringLiteral("Delete All"));
     QMenu* projectsMenu = projects->addMenu(QStringLiteral("Projects"));
-    AddItem(projectsMenu, "AddNewProject1", QStringLiteral("Create New Project"));
+    AddItem(projectsMenu, "AddNewProject1", QStringLiteral("Create New Project"))->setShortcut(QKeySequence::New);
     QMenu* deleteProject = projectsMenu->addMenu(QStringLiteral("Delete Project"));
     AddItem(deleteProject, "DeleteSelected1", QStringLiteral("Delete Selected"));
     AddItem(deleteProject, "DeleteChecked1", QStringLiteral("Delete Checked"));
     AddItem(deleteProject, "DeleteAll1", QStringLiteral("Delete All"));
     AddItem(projectsMenu, "ClearHistory2", QStringLiteral("Clear History"));
+    projects->addSeparator();
+    QAction* quit = AddItem(projects, "Quit1", FromBytes(MessageText(msg::kQuitMenu)));
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setMenuRole(QAction::QuitRole);
 
     QMenu* submit = bar->addMenu(QStringLiteral("&Submit"));
     AddItem(submit, "AutoSubmitEngines1", QStringLiteral("Auto Submit Engines"));
@@ -320,7 +329,7 @@ void TForm1::BuildMenus()
     AddItem(options, "Proxy1", QStringLiteral("Proxy Settings"));
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    AddItem(help, "OnlineManual1", QStringLiteral("Help Files"));
+    AddItem(help, "OnlineManual1", QStringLiteral("Help Files"))->setShortcut(QKeySequence::HelpContents);
     AddItem(help, "About1", QStringLiteral("About"));
 
     // Popup menus of the two lists.
@@ -364,16 +373,22 @@ void TForm1::Command(const QString& control)
         return;
     }
     const auto handler = m_handlers.find(ActionOf(name));
-    if (handler != m_handlers.end() && handler->second)
+    if (handler != m_handlers.end() && handler->second) {
         handler->second();
+        return;
+    }
+    // A menu item whose work this version does not do yet says so rather than doing nothing.
+    m_dialogs.Execute(MessageText(msg::kNotThereYet), DialogType::Information, DialogButtons(ButtonOk));
 }
 
 void TForm1::GoTo(const Route& route)
 {
     if (route.refusedWhileSubmitting && m_workspace.RefuseDatabaseEdit())
         return;
-    if (route.selectsTab && route.page != Page::About)
+    if (route.selectsTab)
         SelectTab(static_cast<Tab>(static_cast<int>(route.page)));
+    else
+        ShowTabLooks(NoTabLooks());
     m_notebook->setCurrentWidget(PageWidget(route.page));
     m_panel3->setVisible(route.showsLeftPanel);
     if (QToolBox* stack = PanelStack(route.page); stack && route.panel >= 0)
@@ -387,21 +402,19 @@ void TForm1::GoTo(const Route& route)
 
 void TForm1::SelectTab(Tab tab)
 {
-    const auto looks = SelectTabLooks(tab);
+    ShowTabLooks(SelectTabLooks(tab));
+}
+
+void TForm1::ShowTabLooks(const std::array<TabLook, kTabCount>& looks)
+{
     // Load every picture first: a missing one stops the switch before anything changes.
     std::array<QPixmap, kTabCount> pictures;
-    for (int i = 0; i < kTabCount; ++i)
-        if (!looks[static_cast<std::size_t>(i)].picture.empty())
-            pictures[static_cast<std::size_t>(i)] =
-                LoadPicture(m_workspace, looks[static_cast<std::size_t>(i)].picture);
-    for (int i = 0; i < kTabCount; ++i) {
-        TabPanel* panel = m_tabs[static_cast<std::size_t>(i)];
-        const TabLook& look = looks[static_cast<std::size_t>(i)];
-        panel->SetRed(look.red);
-        if (!look.picture.empty()) {
-            panel->SetPicture(pictures[static_cast<std::size_t>(i)]);
-            panel->SetPictureRole(look.picture == kTabOnPicture ? QStringLiteral("on") : QStringLiteral("off"));
-        }
+    for (std::size_t i = 0; i < looks.size(); ++i)
+        pictures[i] = LoadPicture(m_workspace, looks[i].picture);
+    for (std::size_t i = 0; i < looks.size(); ++i) {
+        m_tabs[i]->SetRed(looks[i].red);
+        m_tabs[i]->SetPicture(pictures[i]);
+        m_tabs[i]->SetPictureRole(looks[i].picture == kTabOnPicture ? QStringLiteral("on") : QStringLiteral("off"));
     }
 }
 
@@ -507,8 +520,24 @@ void TForm1::FormShow()
     Q_EMIT shown();
 }
 
+void TForm1::RestoreWindowState(const std::string& geometry, const std::string& state)
+{
+    const QByteArray savedGeometry = QByteArray::fromBase64(QByteArray::fromStdString(geometry));
+    if (savedGeometry.isEmpty() || !restoreGeometry(savedGeometry))
+        resize(kDefaultSize);
+    if (!state.empty())
+        restoreState(QByteArray::fromBase64(QByteArray::fromStdString(state)));
+}
+
+void TForm1::SaveWindowState()
+{
+    if (m_saveWindowState)
+        m_saveWindowState(saveGeometry().toBase64().toStdString(), saveState().toBase64().toStdString());
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    SaveWindowState();
     if (!m_sessionEnding && m_trayEnabled && m_trayEnabled()) {
         if (m_putAway)
             m_putAway();

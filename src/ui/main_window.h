@@ -73,6 +73,14 @@ public:
     // A caption that the pass leaves alone while the predicate holds (the scheduler's status line).
     void HoldCaption(const QString& control, std::function<bool()> hold);
 
+    // The window's size, place and state as saved by the window system (base64; empty or damaged:
+    // the default size), and the hook that keeps them when the window closes.
+    void RestoreWindowState(const std::string& geometry, const std::string& state);
+    void SetWindowStateSaver(std::function<void(const std::string& geometry, const std::string& state)> saver)
+    {
+        m_saveWindowState = std::move(saver);
+    }
+
     // Selects a tab: pictures and link colours. Throws PlatformError when a picture is missing.
     void SelectTab(Tab tab);
 
@@ -91,7 +99,9 @@ private:
     QToolBox* AddPanelStack(QWidget* page, const char* name, const QStringList& captions);
     QAction* AddItem(QMenu* menu, const char* name, const QString& text);
     void GoTo(const Route& route);
+    void ShowTabLooks(const std::array<TabLook, kTabCount>& looks);
     void FormShow();
+    void SaveWindowState();
     void LoadSplash();
 
     Workspace& m_workspace;
@@ -115,6 +125,7 @@ private:
     std::vector<std::function<void()>> m_showSteps;
     std::function<bool()> m_trayEnabled;
     std::function<void()> m_putAway;
+    std::function<void(const std::string&, const std::string&)> m_saveWindowState;
     std::map<QString, std::function<bool()>> m_heldCaptions;
     bool m_sessionEnding = false;
     bool m_refreshing = false;

@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +59,12 @@ UpdatePage::UpdatePage(Updater& updater, QWidget* parent) : QWidget(parent), m_u
     top->addWidget(m_update, 0, Qt::AlignTop);
     top->addStretch(1);
     layout->addLayout(top);
+    if (m_updater.SoftwareFromPackageManager()) {
+        auto* note = new QLabel(Text(msg::kUpdatesByPackageManager), this);
+        note->setObjectName(QStringLiteral("UpdatePackageNote"));
+        note->setWordWrap(true);
+        layout->addWidget(note);
+    }
 
     auto* group = new QGroupBox(Text(msg::kUpdateStatusGroup), this);
     group->setObjectName(QStringLiteral("UpdateStatusGroup"));

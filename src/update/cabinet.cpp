@@ -201,7 +201,8 @@ bool IsSafeStoredName(std::string_view name)
     while (true) {
         const std::size_t end = name.find_first_of("\\/", begin);
         const std::string_view part = name.substr(begin, end == std::string_view::npos ? end : end - begin);
-        if (part.empty() || part == "..")
+        // "." names the folder itself: such a file could only fail once other files were written.
+        if (part.empty() || part == "." || part == "..")
             return false;
         if (end == std::string_view::npos)
             return true;

@@ -40,8 +40,8 @@ struct Cabinet {
 };
 
 // Whether a stored name stays inside the folder it is unpacked into: not empty, not absolute (a
-// leading "\" or "/"), no drive letter, and no empty or ".." part, with "\" and "/" both taken as
-// separators.
+// leading "\" or "/"), no drive letter, and no empty, "." or ".." part, with "\" and "/" both taken
+// as separators.
 bool IsSafeStoredName(std::string_view name);
 
 // The relative path on disk of a safe stored name: "\" becomes "/".

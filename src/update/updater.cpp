@@ -65,7 +65,8 @@ const Component kComponents[] = {
 
 Updater::Updater(Services services)
     : m_appDir(std::move(services.appDir)), m_settings(services.settings), m_client(services.client),
-      m_clock(services.clock), m_dates(services.dates)
+      m_clock(services.clock), m_dates(services.dates),
+      m_softwareFromPackageManager(services.softwareFromPackageManager)
 {
     m_client.Request().SetAgent(std::string(HttpRequest::kUpdaterAgent));
     m_client.SetOnDocData([this](std::string_view) { HttpUpdateDocData(); });
@@ -297,12 +298,16 @@ void Updater::CheckDone(int status, const std::string& body)
         SetLine(Status::Databases, Message(msg::kDatabasesCurrent));
         SetLine(Status::StatusLine, Message(msg::kUpdateCompleted));
     }
-    if (VersionOf(m_settings.Get(keys::kSoftware)) < serverSoftware) {
+    if (VersionOf(m_settings.Get(keys::kSoftware)) >= serverSoftware) {
+        SetLine(Status::Software, Message(msg::kSoftwareCurrent));
+    } else if (m_softwareFromPackageManager) {
+        // Not recorded: the next check tells of it again until the package brings it.
+        SetLine(Status::Software, Message(msg::kSoftwareAvailable));
+        AddRed(Status::Software, Message(msg::kSoftwareByPackageManager), false);
+    } else {
         SetLine(Status::Software, Message(msg::kSoftwareAvailable));
         m_settings.Set(keys::kSoftware, std::to_string(serverSoftware));
         m_softwareDue = true;
-    } else {
-        SetLine(Status::Software, Message(msg::kSoftwareCurrent));
     }
 
     if (databaseDue) {
@@ -385,7 +390,7 @@ void Updater::DatabaseSignatureDone(int status, const std::string& body)
     try {
         WriteComponentVersions(infoText);
         const std::int64_t software = *ReadIntegerValue(infoText, "software");
-        if (VersionOf(m_settings.Get(keys::kSoftware)) < software) {
+        if (!m_softwareFromPackageManager && VersionOf(m_settings.Get(keys::kSoftware)) < software) {
             m_settings.Set(keys::kSoftware, std::to_string(software));
             m_softwareDue = true;
         }

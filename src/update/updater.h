@@ -47,6 +47,9 @@ public:
         HttpClient& client; // the updater's own, `HttpUpdate`; it must outlive the updater
         const Clock& clock;
         const DateTexts& dates;
+        // An installed program is updated by the system's package manager: the check tells of newer
+        // software, and only the databases are fetched.
+        bool softwareFromPackageManager = false;
     };
 
     explicit Updater(Services services);
@@ -73,6 +76,7 @@ public:
     // True from a check that started until the update ends.
     bool Running() const { return m_running; }
     Stage UpdateStage() const { return m_stage; }
+    bool SoftwareFromPackageManager() const { return m_softwareFromPackageManager; }
     HtmlTree& UpdateView() { return m_tree; }
     const HtmlTree& UpdateView() const { return m_tree; }
     // Red lines that tell a failure, added since the last "Update" (the restart note is a red
@@ -138,6 +142,7 @@ private:
     bool m_running = false;
     bool m_fetchingSignature = false;
     bool m_softwareDue = false;
+    bool m_softwareFromPackageManager = false;
     std::string m_cabinet; // the cabinet waiting for its signature
 
     std::string m_databasesDate;

@@ -101,6 +101,7 @@ Action ActionOf(std::string_view control)
         {"DeselectAll1", Action::DeselectAllRankEngines},
         {"Maximize1", Action::OpenFromTray},
         {"IndexNowSubmit1", Action::IndexNowSubmit},
+        {"Quit1", Action::Quit},
     };
     for (const auto& [name, action] : actions)
         if (name == control)
@@ -110,11 +111,18 @@ Action ActionOf(std::string_view control)
 
 std::array<TabLook, kTabCount> SelectTabLooks(Tab selected)
 {
+    std::array<TabLook, kTabCount> looks = NoTabLooks();
+    const auto chosen = static_cast<std::size_t>(selected);
+    looks[chosen].picture = kTabOnPicture;
+    looks[chosen].red = true;
+    return looks;
+}
+
+std::array<TabLook, kTabCount> NoTabLooks()
+{
     std::array<TabLook, kTabCount> looks{};
-    const int chosen = static_cast<int>(selected);
-    for (int i = 1; i < kTabCount; ++i)
-        looks[static_cast<std::size_t>(i)].picture = i <= chosen ? kTabOnPicture : kTabOffPicture;
-    looks[static_cast<std::size_t>(chosen)].red = true;
+    for (TabLook& look : looks)
+        look.picture = kTabOffPicture;
     return looks;
 }
 

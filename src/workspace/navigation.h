@@ -55,6 +55,7 @@ enum class Action {
     DeselectAllRankEngines,
     OpenFromTray,
     IndexNowSubmit,
+    Quit,
 };
 
 // The action of a menu item that does not go to a page; Action::None for items without one.
@@ -62,13 +63,16 @@ Action ActionOf(std::string_view control);
 
 // How a tab looks: its background picture and whether its link is red.
 struct TabLook {
-    std::string_view picture; // "\tab2on.gif", "\tab2off.gif", or empty: the tab keeps its own
+    std::string_view picture; // "\tab2on.gif" or "\tab2off.gif"
     bool red = false;
 };
 
-// The tab strip after selecting `selected`: every tab from Submit up to the selected one "on", every
-// tab after it "off"; the Projects tab keeps its own picture; only the selected link is red.
+// The tab strip after selecting `selected`: that tab alone "on" with its link red, every other tab
+// "off", so that the strip marks exactly the page shown.
 std::array<TabLook, kTabCount> SelectTabLooks(Tab selected);
+// The tab strip while a page without a tab is shown (a route that selects none, About): every tab
+// "off", no link red.
+std::array<TabLook, kTabCount> NoTabLooks();
 
 inline constexpr std::string_view kTabOnPicture = "\\tab2on.gif";
 inline constexpr std::string_view kTabOffPicture = "\\tab2off.gif";

@@ -74,8 +74,8 @@ Workspace::Workspace(Services services)
         m_ranking = std::make_unique<RankingCheck>(m_appDir, m_settings, *m_rankingClient, *m_dialogs,
                                                    std::move(services.decimalSeparator));
         m_updateClient = NewHttpClient();
-        m_updater = std::make_unique<halvora::Updater>(
-            halvora::Updater::Services{m_appDir, m_settings, *m_updateClient, *m_clock, *m_dates});
+        m_updater = std::make_unique<halvora::Updater>(halvora::Updater::Services{
+            m_appDir, m_settings, *m_updateClient, *m_clock, *m_dates, services.softwareFromPackageManager});
         m_updater->SetCloseDataHandler([this] { m_engines->CloseMain(); });
         m_updater->SetReloadDataHandler([this] { ReloadData(); });
         m_indexNowClient = NewHttpClient();

@@ -68,6 +68,8 @@ public:
         // The desktop's autostart lists; with them the scheduler registers the program to start at
         // logon while it runs.
         Autostart* autostart = nullptr;
+        // The program was installed by the package manager, which also brings its updates.
+        bool softwareFromPackageManager = false;
     };
 
     explicit Workspace(Services services);

@@ -9,9 +9,11 @@
 #include "support/temp_dir.h"
 #include "workspace/workspace.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -50,6 +52,16 @@ struct CliFixture : ::testing::Test {
         command += " <" + Quote(io.File("in")) + " >" + Quote(io.File("out")) + " 2>" + Quote(io.File("err"));
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, io.Read("out"), io.Read("err")};
+    }
+
+    // The exit status of the command line `arguments` (a shell text, --appdir not added); its
+    // output lands in io's "out" and "err".
+    int Status(const std::string& arguments)
+    {
+        const std::string command = "XDG_CONFIG_HOME=" + Quote(config.Path()) + " " + Quote(HALVORA_CLI) + " " +
+                                    arguments + " >" + Quote(io.File("out")) + " 2>" + Quote(io.File("err"));
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     }
 
     static std::vector<std::string> Contact(std::vector<std::string> args)
@@ -218,12 +230,6 @@ TEST_F(CliFixture, AnAddFromTheTerminalSurvivesTheWindowsNextAdd)
 // Failures exit 1 with their reason, usage errors 2, for every command.
 TEST_F(CliFixture, ExitStatusesTellFailuresFromUsageErrors)
 {
-    const std::string cli = "XDG_CONFIG_HOME=" + Quote(config.Path()) + " " + Quote(HALVORA_CLI);
-    auto status = [&](const std::string& arguments) {
-        const int raw =
-            std::system((cli + " " + arguments + " >" + Quote(io.File("out")) + " 2>" + Quote(io.File("err"))).c_str());
-        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    };
     const std::string missing = Quote(dir.File("not-there"));
     const std::pair<std::string, int> cases[] = {
         {"--appdir " + missing + " list", 1},
@@ -240,12 +246,46 @@ TEST_F(CliFixture, ExitStatusesTellFailuresFromUsageErrors)
         {"--appdir " + Quote(dir.Path()) + " engines", 1}, // no database files
     };
     for (const auto& [arguments, expected] : cases) {
-        EXPECT_EQ(status(arguments), expected) << arguments;
+        EXPECT_EQ(Status(arguments), expected) << arguments;
         EXPECT_NE(io.Read("err"), "") << arguments << ": the reason is told";
     }
-    status("--appdir " + missing + " list");
+    Status("--appdir " + missing + " list");
     EXPECT_EQ(io.Read("err"),
               "duzuzidur-cli: the installation folder '" + dir.File("not-there") + "' does not exist\n");
+}
+
+// --help lists every command on a line of its own; COMMAND --help prints that command's usage and
+// succeeds, without needing an installation.
+TEST_F(CliFixture, HelpDescribesEveryCommand)
+{
+    ASSERT_EQ(Status("--help"), 0);
+    const std::string list = io.Read("out");
+    const std::size_t start = list.find("commands:\n");
+    ASSERT_NE(start, std::string::npos) << list;
+    std::vector<std::string> names;
+    std::istringstream lines(list.substr(start + 10));
+    for (std::string line; std::getline(lines, line) && !line.empty();) {
+        std::istringstream words(line);
+        std::string name;
+        std::string summary;
+        words >> name;
+        std::getline(words, summary);
+        EXPECT_NE(summary.find_first_not_of(' '), std::string::npos) << name << " has a description";
+        names.push_back(name);
+    }
+    for (const char* expected : {"list", "add", "import", "submit", "rank", "update", "schedule", "indexnow"})
+        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    const std::string missing = Quote(dir.File("not-there"));
+    for (const std::string& name : names) {
+        for (const std::string& form :
+             {name + " --help", name + " -h", "--appdir " + missing + " " + name + " --help"}) {
+            EXPECT_EQ(Status(form), 0) << form;
+            const std::string usage = io.Read("out");
+            EXPECT_TRUE(usage.starts_with("usage: duzuzidur-cli")) << form;
+            EXPECT_NE(usage.substr(0, usage.find('\n')).append(" ").find(" " + name + " "), std::string::npos) << form;
+            EXPECT_EQ(io.Read("err"), "") << form;
+        }
+    }
 }
 
 // A list line edited by hand reaches the terminal escaped.

@@ -1,15 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // `duzuzidur-cli import` run as a user runs it, against a small site on 127.0.0.1.
 #include "core/secret.h"
+#include "support/run_cli.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -42,18 +39,8 @@ struct ImportCli : ::testing::Test {
     {
         const std::string command = "XDG_CONFIG_HOME='" + dir.File("config") + "' '" + HALVORA_CLI + "' --appdir '" +
                                     dir.Path() + "' " + arguments + " 2>'" + dir.File("stderr.txt") + "'";
-        Result result;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return result;
-        std::array<char, 4096> buffer{};
-        std::size_t read = 0;
-        while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-            result.out.append(buffer.data(), read);
-        const int status = ::pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.err = dir.Read("stderr.txt");
-        return result;
+        const test::ShellResult shell = test::RunShell(command);
+        return {shell.status, shell.out, dir.Read("stderr.txt")};
     }
 };
 

@@ -1,40 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An update published with tools/make-update on a local server, installed by `duzuzidur-cli update`.
+#include "support/run_cli.h"
 #include "support/temp_dir.h"
 #include "support/test_http_server.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <string>
 
 using namespace halvora;
 using test::ScriptedReply;
 
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string out;
-};
-
-Result Shell(const std::string& command)
-{
-    Result result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return result;
-    std::array<char, 4096> buffer{};
-    std::size_t read = 0;
-    while ((read = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        result.out.append(buffer.data(), read);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
 
 struct UpdateCli : ::testing::Test {
     test::TestHttpServer server;
@@ -47,7 +24,8 @@ struct UpdateCli : ::testing::Test {
         dir.Write("data/data.czc", "1,Old,ENGINE\r\n");
         dir.Write("data/datac.czc", "");
         dir.Write("data/datam.czc", "Name,Url,Notes\r\n");
-        const Result keygen = Shell("'" + std::string(HALVORA_MAKE_UPDATE) + "' keygen '" + dir.File("keys") + "'");
+        const test::ShellResult keygen =
+            test::RunShell("'" + std::string(HALVORA_MAKE_UPDATE) + "' keygen '" + dir.File("keys") + "'");
         EXPECT_EQ(keygen.status, 0);
         updateKey = keygen.out.substr(0, keygen.out.find('\n'));
         dir.Write("zaz.ini", "[Application]\r\nupdate=1\r\nsoftware=1\r\nmandb=1\r\nupdatecheck=" + server.Url("") +
@@ -56,19 +34,19 @@ struct UpdateCli : ::testing::Test {
         // The data of the update: a main database with two engines and an FFA page.
         dir.Write("new/data.czc", "1,One,ENGINE\r\n2,Two,ENGINE\r\n3,Three,FFA\r\n");
         dir.Write("new/datam.czc", "Name,Url,Notes\r\nManual,http://m.test/,\r\n");
-        const Result build = Shell("'" + std::string(HALVORA_MAKE_UPDATE) + "' build --key '" +
-                                   dir.File("keys/update-key.pem") + "' --out '" + dir.File("site") +
-                                   "' --update 2 --data '" + dir.File("new") + "' --mandb 1 >/dev/null");
+        const test::ShellResult build = test::RunShell(
+            "'" + std::string(HALVORA_MAKE_UPDATE) + "' build --key '" + dir.File("keys/update-key.pem") + "' --out '" +
+            dir.File("site") + "' --update 2 --data '" + dir.File("new") + "' --mandb 1 >/dev/null");
         EXPECT_EQ(build.status, 0);
         for (const char* file : {"softup.php", "english-data.cab", "english-data.cab.sig"})
             server.SetReply(std::string("/enterprise/") + file,
                             ScriptedReply::Ok(dir.Read(std::string("site/enterprise/") + file)));
     }
 
-    Result Cli(const std::string& arguments) const
+    test::ShellResult Cli(const std::string& arguments) const
     {
-        return Shell("XDG_CONFIG_HOME='" + dir.File("config") + "' '" + HALVORA_CLI + "' --appdir '" + dir.Path() +
-                     "' " + arguments + " 2>&1");
+        return test::RunShell("XDG_CONFIG_HOME='" + dir.File("config") + "' '" + HALVORA_CLI + "' --appdir '" +
+                              dir.Path() + "' " + arguments + " 2>&1");
     }
 };
 
@@ -76,7 +54,7 @@ struct UpdateCli : ::testing::Test {
 
 TEST_F(UpdateCli, InstallsAPublishedDataUpdateAndTheNewEnginesAreCounted)
 {
-    const Result result = Cli("update");
+    const test::ShellResult result = Cli("update");
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_EQ(result.out, "<b>Checking for updates</b>\n"
                           "  Status: <b>Update Completed</b>\n"
@@ -91,11 +69,11 @@ TEST_F(UpdateCli, InstallsAPublishedDataUpdateAndTheNewEnginesAreCounted)
     EXPECT_EQ(server.Requests().front().query, "db_type=english&rg=1");
     EXPECT_EQ(server.Requests().front().Header("User-Agent"), "tessel updater");
 
-    const Result engines = Cli("engines");
+    const test::ShellResult engines = Cli("engines");
     EXPECT_EQ(engines.out.substr(0, engines.out.find('\n')), "main all=3 engines=2 ffa=1 networks=0 network_total=0");
 
     // Nothing newer now.
-    const Result again = Cli("update");
+    const test::ShellResult again = Cli("update");
     EXPECT_EQ(again.status, 0);
     EXPECT_NE(again.out.find("Databases: <b>Current</b>"), std::string::npos);
 }
@@ -106,7 +84,7 @@ TEST_F(UpdateCli, ATamperedCabinetChangesNothingAndFails)
     cabinet[cabinet.size() - 3] ^= 0x20;
     server.SetReply("/enterprise/english-data.cab", ScriptedReply::Ok(cabinet));
     const std::string before = dir.Read("zaz.ini");
-    const Result result = Cli("update");
+    const test::ShellResult result = Cli("update");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("    <font color=\"#FF0000\">The cabinet was refused: its signature does not match it."
                               "</font>\n"),
@@ -120,7 +98,7 @@ TEST_F(UpdateCli, ATamperedCabinetChangesNothingAndFails)
 TEST_F(UpdateCli, WithoutAnUpdateServerNothingIsSent)
 {
     dir.Write("zaz.ini", "[Application]\r\nupdate=1\r\n");
-    const Result result = Cli("update");
+    const test::ShellResult result = Cli("update");
     EXPECT_EQ(result.status, 1);
     EXPECT_NE(result.out.find("No update server is set"), std::string::npos);
     EXPECT_TRUE(server.Requests().empty());

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -120,6 +121,21 @@ SSL_CTX* MakeTlsContext(std::string& caFile)
 }
 
 // Waits for the socket to become readable; false when the server stops first.
+// Sends `piece` over and over on a plain connection until the peer goes away or the server stops.
+void SendForever(int fd, std::string_view piece, const std::atomic<bool>& stop)
+{
+    while (!stop) {
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, 20) <= 0)
+            continue;
+        if ((p.revents & (POLLERR | POLLHUP)) != 0)
+            return;
+        if (::send(fd, piece.data(), piece.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN &&
+            errno != EWOULDBLOCK)
+            return;
+    }
+}
+
 bool WaitReadable(int fd, const std::atomic<bool>& stop)
 {
     while (!stop) {
@@ -379,9 +395,13 @@ void TestHttpServer::Serve(int fd, int connection)
             out = reply.statusLine + "\r\n";
             for (const std::string& header : reply.headers)
                 out += header + "\r\n";
-            if (reply.chunked)
+            // An endless body has no length: it would end when the connection does, which it never does.
+            const bool endless = reply.action == ScriptedReply::Action::EndlessBody;
+            if (reply.action == ScriptedReply::Action::ResetMidBody)
+                out += "Content-Length: " + std::to_string(2 * reply.body.size()) + "\r\n";
+            else if (reply.chunked && !endless)
                 out += "Transfer-Encoding: chunked\r\n";
-            else if (reply.contentLength)
+            else if (reply.contentLength && !endless)
                 out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
             if (reply.closeAfter)
                 out += "Connection: close\r\n";
@@ -406,6 +426,22 @@ void TestHttpServer::Serve(int fd, int connection)
             // A byte at a time: progress never stops, the body never seems to end.
             for (std::size_t at = 0; sent && at < reply.body.size(); ++at)
                 sent = Pause(reply.dripMs) && link.Send(reply.body.substr(at, 1));
+        }
+        if (sent && reply.action == Action::EndlessBody) {
+            SendForever(fd, reply.body.empty() ? std::string(65536, 'x') : reply.body, m_stop);
+            sent = false;
+        }
+        if (sent && reply.action == Action::ResetMidBody) {
+            link.Send(reply.body);
+            // A zero linger time makes the close a reset.
+            const linger hard{1, 0};
+            ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            if (link.ssl)
+                SSL_free(link.ssl);
+            ::close(fd);
+            std::lock_guard lock(m_mutex);
+            --m_concurrent;
+            return;
         }
         {
             std::lock_guard lock(m_mutex);

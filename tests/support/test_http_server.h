@@ -21,6 +21,8 @@ struct ScriptedReply {
         CloseWithoutReply, // read the request, then close the connection
         Hang,              // read the request, then say nothing until the client goes away
         HeaderThenHang,    // send the status line and headers, then nothing
+        EndlessBody,       // send the status line and headers, then `body` over and over until the client goes
+        ResetMidBody,      // announce twice the body's length, send the body, then reset the connection
     };
 
     Action action = Action::Reply;

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void changesOfAnotherProcessShowInTheLists();
     void eachDatabasePanelIsBuiltOnItsOwn();
     void aFileTheDesktopCannotOpenIsTold();
+    void quitEndsTheProgramAndTheWindowOpensAsItWasLeft();
 };
 
 void MainWindowTest::startsOnTheAboutPageWithoutADomainList()
@@ -149,11 +150,17 @@ void MainWindowTest::actionsReachTheirHandlers()
         action->trigger();
         QCOMPARE(raised, std::vector<Action>{expected});
     }
-    // Items without an action do nothing.
+    // Items whose work is not there yet say so and change nothing.
     raised.clear();
     const Page before = window.CurrentPage();
-    window.MenuAction(QStringLiteral("ClearHistory1"))->trigger();
-    window.MenuAction(QStringLiteral("DeleteChecked2"))->trigger();
+    for (const char* item : {"ClearHistory1", "DeleteChecked2"}) {
+        TDialog97::ClearCalls();
+        window.MenuAction(QString::fromLatin1(item))->trigger();
+        QCOMPARE(TDialog97::Calls().size(), std::size_t(1));
+        QCOMPARE(QString::fromStdString(TDialog97::Calls()[0].message),
+                 QStringLiteral("This part of the program is not there yet in this version."));
+        QCOMPARE(TDialog97::Calls()[0].type, DialogType::Information);
+    }
     QVERIFY(raised.empty());
     QCOMPARE(window.CurrentPage(), before);
 }
@@ -162,22 +169,25 @@ void MainWindowTest::tabPicturesForASelectedTab()
 {
     test::UiFixture fixture;
     ui::TForm1& window = fixture.Start().MainWindow();
-    window.Command(QStringLiteral("Tab_MetaTags"));
-    const QString expected[] = {QString(), "on", "on", "on", "off", "off", "off"};
-    for (int i = 1; i < kTabCount; ++i)
-        QCOMPARE(window.TabWidget(static_cast<Tab>(i))->PictureRole(), expected[i]);
-    for (int i = 0; i < kTabCount; ++i)
-        QCOMPARE(window.TabWidget(static_cast<Tab>(i))->IsRed(), i == static_cast<int>(Tab::MetaTags));
-
-    window.Command(QStringLiteral("Tab_Projects"));
-    for (int i = 1; i < kTabCount; ++i)
-        QCOMPARE(window.TabWidget(static_cast<Tab>(i))->PictureRole(), QStringLiteral("off"));
-    QVERIFY(window.TabWidget(Tab::Projects)->IsRed());
-
-    // About changes no tab mark.
-    window.Command(QStringLiteral("Tab_Reports"));
-    window.Command(QStringLiteral("About1"));
-    QVERIFY(window.TabWidget(Tab::Reports)->IsRed());
+    // The strip marks exactly the page shown; About has no tab and marks none.
+    const struct {
+        const char* command;
+        int marked; // -1: none
+    } cases[] = {
+        {"Tab_MetaTags", static_cast<int>(Tab::MetaTags)},
+        {"Tab_Projects", static_cast<int>(Tab::Projects)},
+        {"Open4", static_cast<int>(Tab::Reports)},
+        {"About1", -1},
+        {"DatabaseUpdater1", static_cast<int>(Tab::Database)},
+    };
+    for (const auto& c : cases) {
+        window.Command(QString::fromLatin1(c.command));
+        for (int i = 0; i < kTabCount; ++i) {
+            const ui::TabPanel* tab = window.TabWidget(static_cast<Tab>(i));
+            QCOMPARE(tab->PictureRole(), i == c.marked ? QStringLiteral("on") : QStringLiteral("off"));
+            QVERIFY2(tab->IsRed() == (i == c.marked), c.command);
+        }
+    }
 }
 
 void MainWindowTest::databaseCommandsAreRefusedWhileASubmissionRuns()
@@ -369,6 +379,32 @@ void MainWindowTest::aFileTheDesktopCannotOpenIsTold()
                  "The file \"" + gone + "\" could not be opened with the desktop's default program."}));
     fixture.root->GetWorkspace().Reports().Preview();
     QCOMPARE(ui::QtDialogs::ShownErrors().size(), std::size_t(2)); // a preview that opens says nothing
+}
+
+void MainWindowTest::quitEndsTheProgramAndTheWindowOpensAsItWasLeft()
+{
+    test::UiFixture fixture;
+    ui::TForm1* window = &fixture.Start().MainWindow();
+    const QSize firstSize = window->size();
+    QVERIFY2(firstSize.width() >= 900 && firstSize.height() >= 600, "room for the project form");
+    // Closing hides the window to the tray while the scheduler runs; Quit ends the program anyway.
+    window->SetTrayEnabledQuery([] { return true; });
+    window->resize(1010, 710);
+    QAction* quit = window->MenuAction(QStringLiteral("Quit1"));
+    QVERIFY(quit);
+    QCOMPARE(quit->shortcut(), QKeySequence(QKeySequence::Quit));
+    quit->trigger();
+    QCOMPARE(fixture.quits, 1);
+    QVERIFY(!window->isVisible());
+
+    // The next start opens the window at the size it was left; a damaged entry gives the default.
+    fixture.root.reset();
+    window = &fixture.Start().MainWindow();
+    QCOMPARE(window->size(), QSize(1010, 710));
+    fixture.root.reset();
+    fixture.dir.Write("zaz.ini", "[Window]\r\ngeometry=!!not base64!!\r\nstate=AAAA\r\n");
+    window = &fixture.Start().MainWindow();
+    QCOMPARE(window->size(), firstSize);
 }
 
 QTEST_MAIN(MainWindowTest)

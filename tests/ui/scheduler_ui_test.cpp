@@ -156,7 +156,8 @@ void SchedulerUiTest::theScheduleFieldsWriteThrough()
     QVERIFY(!schedule->isChecked());
     QVERIFY2(!fixture.dir.Exists("data/schedule.sch"), "loading writes nothing");
 
-    QTest::mouseClick(schedule, Qt::LeftButton);
+    // On the box itself: the check box spans the panel, wider than its box and text.
+    QTest::mouseClick(schedule, Qt::LeftButton, {}, QPoint(6, schedule->height() / 2));
     QCOMPARE(fixture.dir.Read("data/schedule.sch"),
              std::string("[scheduled]\r\nexample.com|/a.htm=4/10/2026|12/31/2026|9:00:00 AM|30\r\n\r\n"));
     auto* days = Child<QLineEdit>(window, "daysbetween");

@@ -41,6 +41,8 @@ app::AppRoot& UiFixture::Start()
     options.startRestartProgram = [this](const QString& appDir) { restartStarts.append(appDir); };
     options.autostart = &autostart;
     options.trayAvailable = [this] { return trayAvailable; };
+    options.softwareFromPackageManager = softwareFromPackageManager;
+    options.quit = [this] { ++quits; };
     root = std::make_unique<app::AppRoot>(std::move(options));
     root->Start();
     return *root;

@@ -26,10 +26,14 @@ public:
     FakeAutostart autostart;
     // Whether the desktop shows tray icons.
     bool trayAvailable = true;
+    // Whether the program counts as installed by the package manager.
+    bool softwareFromPackageManager = false;
     std::unique_ptr<app::AppRoot> root;
     // The folders for which the program handed a pending software update to the restart program
     // (tests start no restart program).
     QStringList restartStarts;
+    // How often Projects > Quit ended the program (tests end no event loop).
+    int quits = 0;
 
     // Creates the AppRoot and starts the program (windows created, main window shown).
     app::AppRoot& Start();

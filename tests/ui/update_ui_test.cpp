@@ -35,6 +35,7 @@ class UpdateUiTest : public QObject {
 private Q_SLOTS:
     void thePanelShowsTheDatesTheButtonAndTheStatusTree();
     void aDataUpdateRedrawsTheManualListAndTheCounts();
+    void anInstalledProgramSaysThatThePackageManagerUpdatesIt();
     void aPendingSoftwareUpdateGoesToTheRestartProgram();
     void theRestartProgramInstallsAndStartsTheNewProgram();
     void theRestartProgramTellsARefusedUpdate();
@@ -87,6 +88,22 @@ void UpdateUiTest::thePanelShowsTheDatesTheButtonAndTheStatusTree()
     QVERIFY2(lines.at(2).startsWith(QStringLiteral("    <font color=\"#FF0000\">No update server is set")),
              qPrintable(lines.at(2)));
     QVERIFY(view->topLevelItem(0)->isExpanded());
+}
+
+void UpdateUiTest::anInstalledProgramSaysThatThePackageManagerUpdatesIt()
+{
+    for (const bool installed : {false, true}) {
+        test::UiFixture fixture;
+        fixture.softwareFromPackageManager = installed;
+        app::AppRoot& root = fixture.Start();
+        root.MainWindow().Command(QStringLiteral("DatabaseUpdater1"));
+        auto* page = root.MainWindow().PanelArea(Page::Database, 2)->findChild<ui::UpdatePage*>();
+        QVERIFY(page);
+        auto* note = page->findChild<QLabel*>(QStringLiteral("UpdatePackageNote"));
+        QCOMPARE(note != nullptr, installed);
+        if (note)
+            QVERIFY(note->text().contains(QStringLiteral("package manager")));
+    }
 }
 
 void UpdateUiTest::aDataUpdateRedrawsTheManualListAndTheCounts()

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Renders every page and window of the program to PNG files, without a display:
-//   QT_QPA_PLATFORM=offscreen halvora-screenshots OUTPUT_DIR
+//   QT_QPA_PLATFORM=offscreen halvora-screenshots INSTALLATION_DIR OUTPUT_DIR
 // The program runs on a temporary copy of the shipped installation with a small sample domain.
 #include "app/app_root.h"
 #include "scheduler/schedule_editor.h"
@@ -84,10 +84,22 @@ int main(int argc, char** argv)
 
     bool ok = Save(&window, output, QStringLiteral("about"));
     const std::pair<const char*, const char*> pages[] = {
-        {"Tab_Projects", "projects"},       {"Tab_Submit", "submit"},        {"Tab_Ranking", "ranking"},
-        {"Tab_MetaTags", "metatags"},       {"Tab_Doorways", "doorways"},    {"Tab_Reports", "reports"},
-        {"Tab_Database", "database"},       {"Options2", "project-options"}, {"ManualEngines1", "manual-engines"},
+        {"Tab_Projects", "projects"},
+        {"Tab_Submit", "submit"},
+        {"Tab_Ranking", "ranking"},
+        {"Tab_MetaTags", "metatags"},
+        {"Tab_Doorways", "doorways"},
+        {"Tab_Reports", "reports"},
+        {"Tab_Database", "database"},
+        {"Options2", "project-options"},
+        {"ManualEngines1", "manual-engines"},
         {"Shedualer1", "project-schedule"},
+        {"Open1", "project-history"},
+        {"MetaTagEditor1", "metatag-editor"},
+        {"ContentEditor1", "doorway-content"},
+        {"Preview1", "doorway-preview"},
+        {"CustomDatabase1", "custom-database"},
+        {"DatabaseUpdater1", "database-updates"},
     };
     for (const auto& [control, name] : pages) {
         window.Command(QString::fromLatin1(control));
@@ -106,6 +118,13 @@ int main(int argc, char** argv)
         ok = Save(top, output, QStringLiteral("window-") + top->objectName()) && ok;
         top->hide();
     }
+    // The options window on its proxy panel.
+    window.Command(QStringLiteral("Proxy1"));
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QStringLiteral("OptionsForm") && top->isVisible()) {
+            ok = Save(top, output, QStringLiteral("options-proxy")) && ok;
+            top->hide();
+        }
     // The message dialog with a question.
     halvora::ui::TDialog97::SetDefaultAnswer(std::nullopt);
     halvora::ui::TDialog97::OnNextShow([&](halvora::ui::TfrmDialog97& dialog) {

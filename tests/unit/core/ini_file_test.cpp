@@ -125,6 +125,23 @@ TEST_F(IniFixture, ValueIsTheTextAfterTheFirstEquals)
     EXPECT_EQ(keys, (std::vector<std::string>{"url", "bare"}));
 }
 
+TEST_F(IniFixture, ALineBreakInWrittenTextStaysOnItsLine)
+{
+    // A value with a CR (found by the INI fuzz target) or LF once ended its line and started another.
+    {
+        IniFile ini(path);
+        ini.WriteString("Main", "Title", "A site ]\r\n[Other]\r\nkey=injected");
+        ini.WriteSectionValues("List", {"one\ntwo"});
+        ini.UpdateFile();
+    }
+    const IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Main", "Title", ""), "A site ]  [Other]  key=injected");
+    EXPECT_FALSE(ini.SectionExists("Other"));
+    std::vector<std::string> lines;
+    ini.ReadSectionValues("List", lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"one two"}));
+}
+
 TEST(IniIntegers, ReadIntegerAndReadBool)
 {
     struct Case {

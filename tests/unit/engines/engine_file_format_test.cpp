@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace halvora;
 
 namespace {
@@ -106,7 +108,7 @@ TEST(EngineFileFormat, EncodesRecordsAsLines)
     }
 }
 
-TEST(EngineFileFormat, RoundTripKeepsCommasButNotAQuoteBeforeAComma)
+TEST(EngineFileFormat, RoundTripKeepsCommasAndColumns)
 {
     EngineRecord record;
     record[C::EName] = "Smith, Jones";
@@ -123,9 +125,19 @@ TEST(EngineFileFormat, RoundTripKeepsCommasButNotAQuoteBeforeAComma)
         EXPECT_EQ(EngineFileFormat::DecodeLine(EngineFileFormat::EncodeRecord(quoted), 250), quoted) << value;
     }
 
-    EngineRecord broken;
-    broken[C::EName] = "a\",b";
-    EXPECT_NE(EngineFileFormat::DecodeLine(EngineFileFormat::EncodeRecord(broken), 250), broken);
+    // A quote followed by a comma cannot be written inside quotes: it gets a blank, and the other
+    // columns stay in place (they used to shift; the second value was found by the engine record
+    // fuzz target).
+    for (const auto& [value, readBack] : {std::pair{"a\",b", "a\" ,b"}, std::pair{"\",", "\" ,"}}) {
+        EngineRecord awkward;
+        awkward[C::EName] = value;
+        awkward[C::EngineType] = "ENGINE";
+        const std::string line = EngineFileFormat::EncodeRecord(awkward);
+        const EngineRecord reread = EngineFileFormat::DecodeLine(line, 250);
+        EXPECT_EQ(reread[C::EName], readBack) << line;
+        EXPECT_EQ(reread[C::EngineType], "ENGINE") << line;
+        EXPECT_EQ(EngineFileFormat::EncodeRecord(reread), line);
+    }
 }
 
 TEST(EngineFileFormat, SplitsLinesAtAnyLineBreak)

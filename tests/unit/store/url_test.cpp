@@ -99,7 +99,9 @@ TEST(WebAddresses, OnlyHttpAndHttpsWithAHost)
         EXPECT_EQ(CheckWebAddress(good), "") << good;
     for (const char* bad : {"notaurl", "127.0.0.1:8080/x.htm", "example.com/", "ftp://example.com/",
                             "file:///etc/passwd", "mailto:me@example.com", "http://", "https:///path", "http:/x",
-                            "HTTP://example.com/", "javascript:alert(1)", "http://exa mple.com/"}) {
+                            "HTTP://example.com/", "javascript:alert(1)", "http://exa mple.com/",
+                            // Control characters (found by the URL fuzz target): a spidered link kept them.
+                            "http://site.\x01/a.htm", "http://site.test/a\r\nb", "http://site.test/\x7f"}) {
         const std::string problem = CheckWebAddress(bad);
         EXPECT_NE(problem.find("is not a web address"), std::string::npos) << bad;
         EXPECT_NE(problem.find(bad), std::string::npos) << "the message names what was typed";

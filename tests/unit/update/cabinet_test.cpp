@@ -74,6 +74,10 @@ TEST(Cabinet, StoredNamesMustStayInsideTheFolder)
         {"data\\..", false},
         {"data\\\\x", false},
         {"data\\", false},
+        {".", false},
+        {"data\\.", false},
+        {".\\x", false},
+        {".x\\y.", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsSafeStoredName(c.name), c.safe) << c.name;

@@ -39,12 +39,13 @@ struct UpdaterFixture : ::testing::Test {
     halvora::Settings settings{dir.Path(), clock, dates};
     test::FakeHttp client;
     test::UpdateSigner signer;
-    Updater updater{{dir.Path(), settings, client, clock, dates}};
+    Updater updater;
     std::vector<std::string> hooks;
     // Replies by address; anything else is answered 404.
     std::map<std::string, FakeReply> server;
 
-    UpdaterFixture()
+    explicit UpdaterFixture(bool softwareFromPackageManager = false)
+        : updater({dir.Path(), settings, client, clock, dates, softwareFromPackageManager})
     {
         dir.MakeInstallation();
         dir.Write("data/data.czc", "old main\r\n");
@@ -127,6 +128,11 @@ const std::string kDbAvailable = "  Databases: <b>Update available</b>";
 const std::string kSwCurrent = "  Software Updates: <b>Current</b>";
 const std::string kSwAvailable = "  Software Updates: <b>Update available</b>";
 
+// A program installed by the package manager.
+struct PackagedUpdaterFixture : UpdaterFixture {
+    PackagedUpdaterFixture() : UpdaterFixture(true) {}
+};
+
 } // namespace
 
 TEST_F(UpdaterFixture, EverythingCurrentDownloadsNothing)
@@ -191,6 +197,31 @@ TEST_F(UpdaterFixture, NewerSoftwareOnlyIsLeftForTheRestartProgram)
     EXPECT_EQ(settings.SoftUpText(), "3/31/2026");
     EXPECT_EQ(updater.SoftwareDate(), "3/31/2026");
     EXPECT_TRUE(hooks.empty());
+}
+
+// The package manager brings newer software: it is told of, at every check until it is there,
+// and never downloaded; the databases are updated as always.
+TEST_F(PackagedUpdaterFixture, NewerSoftwareIsLeftToThePackageManager)
+{
+    WriteSettings("update=5\r\nsoftware=3\r\n");
+    Check("update=6\r\nsoftware=4\r\n");
+    Publish(kDataCab, DataCabinet("db=1\r\nmandb=1\r\ncats=1\r\nrank=1\r\nsoftware=4\r\nupdate=6\r\n"));
+    Publish(kSoftwareCab, test::MakeCabinet({{"duzuzidur", "new"}}));
+    const std::vector<std::string> told = {kSwAvailable,
+                                           "    " + Red("Install it with your system's package manager.")};
+    Run();
+    const std::vector<std::string> lines = Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()), told);
+    EXPECT_EQ(Urls(), (std::vector<std::string>{std::string(kCheck) + "3", kDataCab, std::string(kDataCab) + ".sig"}));
+    EXPECT_EQ(Value(keys::kUpdate), "6");
+    EXPECT_EQ(Value(keys::kSoftware), "3");
+    EXPECT_FALSE(dir.Exists("software.cab"));
+    EXPECT_EQ(updater.ErrorLineCount(), 0);
+
+    Run();
+    EXPECT_EQ(Lines(), (std::vector<std::string>{kRoot, kCompleted, kDbCurrent, told[0], told[1]}));
+    EXPECT_FALSE(dir.Exists("software.cab"));
 }
 
 TEST_F(UpdaterFixture, AFailedCheckAddsOneRedLineAndDownloadsNothing)
