@@ -458,9 +458,8 @@ void SubmissionRun::CallEntryEnd(HtmlTree::NodeId entry)
     if (!m_entryEnd || !m_queue.Contains(entry))
         return;
     const QueueEntryLines lines = m_queue.Lines(entry);
-    const std::vector<ActivityRow> rows = m_activity.Rows();
     try {
-        m_entryEnd(lines, rows, m_scheduledRunActive);
+        m_entryEnd(lines, m_activity, m_scheduledRunActive);
     } catch (const std::exception& error) {
         // A history or report that cannot be written: told, and the run goes on.
         m_services.dialogs.ShowError(error.what());

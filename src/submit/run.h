@@ -56,11 +56,11 @@ public:
         Timer* stepTimer = nullptr;
     };
 
-    // The end of an entry (finished or stopped): the entry's lines, the activity rows as they
-    // stand, and whether the entry came from the scheduler. It may throw PlatformError (a history
-    // or report that cannot be written): the user is told and the run goes on.
+    // The end of an entry (finished or stopped): the entry's lines, the activity list as it
+    // stands (read it during the call only), and whether the entry came from the scheduler. It may throw PlatformError
+    // (a history or report that cannot be written): the user is told and the run goes on.
     using EntryEndHandler =
-        std::function<void(const QueueEntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduled)>;
+        std::function<void(const QueueEntryLines& entry, const ActivityList& activity, bool scheduled)>;
 
     static constexpr int kTickMs = 100;
     // The tick counter steps 0 to 16; the time-outs are tested when it goes back to 0.

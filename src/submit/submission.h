@@ -70,7 +70,7 @@ public:
     void SetScheduledListRebuilder(std::function<void()> rebuild) { m_rebuildScheduledList = std::move(rebuild); }
 
 private:
-    void RecordEntry(const QueueEntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduled);
+    void RecordEntry(const QueueEntryLines& entry, const ActivityList& activity, bool scheduled);
 
     Services m_services;
     std::unique_ptr<Timer> m_timer;

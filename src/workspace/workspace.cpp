@@ -69,7 +69,7 @@ Workspace::Workspace(Services services)
     }
     if (m_newHttpClient) {
         m_importClient = NewHttpClient();
-        m_import = std::make_unique<SiteImport>(m_lists, *m_importClient, *m_dialogs);
+        m_import = std::make_unique<SiteImport>(m_lists, *m_importClient, *m_dialogs, *m_clock);
         m_rankingClient = NewHttpClient();
         m_ranking = std::make_unique<RankingCheck>(m_appDir, m_settings, *m_rankingClient, *m_dialogs,
                                                    std::move(services.decimalSeparator));

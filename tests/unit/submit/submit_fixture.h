@@ -170,12 +170,11 @@ struct SubmitWorld {
         run = std::make_unique<SubmissionRun>(
             *queue, SubmissionRun::Services{clock, dates, dialogs, *settings, *store, *engines, *connection,
                                             clients ? *clients : factory, timer, stepping ? &stepTimer : nullptr});
-        run->SetEntryEndHandler(
-            [this](const QueueEntryLines& lines, const std::vector<ActivityRow>& rows, bool scheduled) {
-                ends.push_back({lines, rows, scheduled});
-                if (onEnd)
-                    onEnd(ends.back());
-            });
+        run->SetEntryEndHandler([this](const QueueEntryLines& lines, const ActivityList& activity, bool scheduled) {
+            ends.push_back({lines, {activity.Rows().begin(), activity.Rows().end()}, scheduled});
+            if (onEnd)
+                onEnd(ends.back());
+        });
         timerWatch = run->TimerChanged().Connect([this](bool running) { timerStates.push_back(running); });
     }
 
