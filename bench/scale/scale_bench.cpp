@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -42,6 +43,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace halvora::bench {
 namespace {
@@ -191,7 +193,9 @@ int Import(const std::string& folder, int pages)
     }
     auto root = StartProgram(folder);
     Settle();
-    // The import wizard makes the site's domain before the import starts.
+    // The import wizard makes the site's domain before the import starts; another domain is there
+    // to choose between them afterwards.
+    root->GetWorkspace().Lists().AddDomain("example.org");
     root->GetWorkspace().Lists().AddDomain("127.0.0.1");
     Settle();
     SiteImport& import = *root->GetWorkspace().Import();
@@ -209,7 +213,14 @@ int Import(const std::string& folder, int pages)
     request.contact.email = "ann@example.com";
     request.contact.altEmail = "ann2@example.com";
 
+    // What the benchmark itself wrote (the installation) goes to disk first, so that the first
+    // flush of the import does not pay for it.
+    ::sync();
     StallMeter meter;
+    meter.SetLongGapHandler([&import](double ms) {
+        std::printf("  a gap of %.1f ms ended with %zu entries, %d spidered\n", ms, import.Entries().size(),
+                    import.SpideredCount());
+    });
     meter.Start();
     QElapsedTimer clock;
     clock.start();
@@ -224,6 +235,29 @@ int Import(const std::string& folder, int pages)
     if (lists.ProjectList().size() < static_cast<std::size_t>(pages))
         for (const std::string& line : import.Log())
             std::printf("  log: %s\n", line.c_str());
+
+    // The domain that now holds every page: chosen again and scrolled through.
+    auto* domains = root->MainWindow().findChild<QListWidget*>(QStringLiteral("DomainList"));
+    auto* projects = root->MainWindow().findChild<QListWidget*>(QStringLiteral("SesList"));
+    const QList<QListWidgetItem*> site = domains->findItems(QStringLiteral("127.0.0.1"), Qt::MatchExactly);
+    if (site.isEmpty())
+        return 1;
+    const int siteRow = domains->row(site.front());
+    meter.Start();
+    for (int round = 0; round < 3; ++round) {
+        QTimer::singleShot(0, domains, [domains, siteRow] { domains->setCurrentRow(siteRow == 0 ? 1 : 0); });
+        Settle();
+        QTimer::singleShot(0, domains, [domains, siteRow] { domains->setCurrentRow(siteRow); });
+        Settle();
+    }
+    QScrollBar* bar = projects->verticalScrollBar();
+    for (int step = 0; step <= 20; ++step) {
+        QTimer::singleShot(0, bar, [bar, step] { bar->setValue(bar->maximum() * step / 20); });
+        Settle();
+    }
+    meter.Stop();
+    std::printf("choosing the domain of %d projects and scrolling it\n", projects->count());
+    PrintStall("a domain of the imported projects:", meter.LongestMs(), meter.LongGaps());
     return finished ? 0 : 1;
 }
 

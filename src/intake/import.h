@@ -101,7 +101,7 @@ public:
     static constexpr std::size_t kLogLines = 30;
     static constexpr int kDefaultMaxPages = 1;
     static constexpr int kDefaultLevelsDeep = 2;
-    static constexpr std::size_t kProjectGroup = 200;
+    static constexpr std::size_t kProjectGroup = 100;
     static constexpr std::int64_t kProjectGroupMs = 1000;
 
     // How an import came to its end.
