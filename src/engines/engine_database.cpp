@@ -49,6 +49,12 @@ void EngineDatabase::Open()
         throw PlatformError(problems);
 }
 
+void EngineDatabase::SetWriteQueue(FileWriteQueue* queue)
+{
+    m_main.SetWriteQueue(queue);
+    m_custom.SetWriteQueue(queue);
+}
+
 void EngineDatabase::Close()
 {
     m_main.Close();
@@ -62,16 +68,24 @@ void EngineDatabase::Count(EngineTableKind kind)
     const EngineCounts counts = CountEngines(table, m_appTitle, kind == EngineTableKind::Main);
     (kind == EngineTableKind::Main ? m_mainCounts : m_customCounts) = counts;
     ++m_revision;
-    table.Flush();
+    table.Save();
 }
 
 void EngineDatabase::ChooseFilter(EngineTableKind kind, EngineFilter filter)
 {
     EngineTable& table = Table(kind);
-    if (filter == EngineFilter::AllTypes) {
-        table.Close();
+    if (filter == EngineFilter::AllTypes && !table.IsOpen()) {
+        // A table that could not be opened gets another try.
         table.SetFilter({});
         table.Open();
+    } else if (filter == EngineFilter::AllTypes) {
+        // The table in memory is what the file holds: every change is written as it is made, and
+        // the updater reopens the table when it replaces the file. So the file is not read again;
+        // as a reopening would, a pending edit is posted, unwritten changes are written and the
+        // cursor goes to the first record.
+        table.SetFilter({});
+        table.Save();
+        table.First();
     } else {
         table.SetFilter(std::string(EngineFilterText(filter)));
     }

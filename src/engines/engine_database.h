@@ -34,6 +34,8 @@ public:
     // file that cannot be opened leaves its table closed, and once the other is open and counted
     // PlatformError names every file that failed.
     void Open();
+    // Both tables hand their writes to `queue` (see EngineTable::SetWriteQueue).
+    void SetWriteQueue(FileWriteQueue* queue);
     // Exit: closes both tables (a pending edit is posted, unwritten changes are written).
     void Close();
 
@@ -50,9 +52,9 @@ public:
     // the count removed records.
     void Count(EngineTableKind kind);
 
-    // A filter choice: "Engines", "FFA", "Networks" set the filter text; "All Types" closes the
-    // table (writing it when needed), clears the filter and opens the file again. The counts are
-    // not recomputed.
+    // A filter choice: "Engines", "FFA", "Networks" set the filter text; "All Types" posts a
+    // pending edit, writes unwritten changes, clears the filter and moves to the first record (a
+    // closed table is opened again). The counts are not recomputed.
     void ChooseFilter(EngineTableKind kind, EngineFilter filter);
     EngineFilter Filter(EngineTableKind kind) const;
 

@@ -110,16 +110,18 @@ TEST_F(DatabaseFixture, KestraRecordsStayOnlyWithKesInTheTitle)
 
 TEST_F(DatabaseFixture, AKestraRecordHiddenByTheFilterIsNotPruned)
 {
-    dir.Write("data/data.czc", "1,KESTRA,ENGINE\r\n2,B,FFA\r\n");
+    dir.Write("data/data.czc", "2,B,FFA\r\n");
     EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
     db.Open();
-    ASSERT_EQ(db.EnginesTable().LineCount(), 1u);
-    dir.Write("data/data.czc", "1,KESTRA,ENGINE\r\n2,B,FFA\r\n");
-    db.ChooseFilter(K::Main, EngineFilter::AllTypes);
     db.ChooseFilter(K::Main, EngineFilter::Ffa);
-    db.Count(K::Main);
+    EngineTable& table = db.EnginesTable();
+    table.Insert();
+    table.SetValue(C::EName, "KESTRA");
+    table.SetValue(C::EngineType, "ENGINE");
+    table.Post(); // counted with the filter "FFA": the new record is not visible
     EXPECT_EQ(db.Counts(K::Main), (EngineCounts{1, 0, 1, 0, 0}));
-    EXPECT_EQ(dir.Read("data/data.czc"), "1,KESTRA,ENGINE\r\n2,B,FFA\r\n");
+    EXPECT_EQ(table.LineCount(), 2u);
+    EXPECT_NE(dir.Read("data/data.czc").find("KESTRA"), std::string::npos);
 }
 
 TEST_F(DatabaseFixture, PostsAndDeletesRecountOnlyTheVisibleRecords)
@@ -186,17 +188,29 @@ TEST_F(DatabaseFixture, ANewCustomRecordGetsTheDefaultsAndReachesTheFile)
     EXPECT_EQ(db.Counts(K::Custom), (EngineCounts{1, 0, 1, 0, 0}));
 }
 
-TEST_F(DatabaseFixture, AllTypesRereadsTheFileAndKeepsPostedChanges)
+TEST_F(DatabaseFixture, AllTypesPostsAPendingEditAndShowsTheFirstRecord)
 {
-    dir.Write("data/data.czc", "1,A,ENGINE\r\n");
+    dir.Write("data/data.czc", "1,A,ENGINE\r\n2,B,FFA\r\n");
     EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
     db.Open();
-    db.ChooseFilter(K::Main, EngineFilter::Engines);
+    db.ChooseFilter(K::Main, EngineFilter::Ffa);
     db.EnginesTable().SetValue(C::EName, "Changed");
-    db.ChooseFilter(K::Main, EngineFilter::AllTypes); // the pending edit is posted before the close
+    db.ChooseFilter(K::Main, EngineFilter::AllTypes);
     EXPECT_EQ(db.EnginesTable().Filter(), "");
-    EXPECT_EQ(db.EnginesTable().Text("e_name"), "Changed");
-    EXPECT_EQ(dir.Read("data/data.czc"), "1,Changed,ENGINE\r\n");
+    EXPECT_EQ(db.EnginesTable().State(), EngineTableState::Browse);
+    EXPECT_EQ(db.EnginesTable().Text("e_name"), "A");
+    EXPECT_EQ(dir.Read("data/data.czc"), "1,A,ENGINE\r\n2,Changed,FFA\r\n");
+}
+
+TEST_F(DatabaseFixture, AllTypesOpensATableThatCouldNotBeOpened)
+{
+    std::filesystem::remove(dir.File("data/datac.czc"));
+    dir.Write("data/data.czc", "");
+    EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
+    EXPECT_THROW(db.Open(), PlatformError);
+    dir.Write("data/datac.czc", "1,A,ENGINE\r\n");
+    db.ChooseFilter(K::Custom, EngineFilter::AllTypes);
+    EXPECT_EQ(db.CustomTable().Text("e_name"), "A");
 }
 
 TEST_F(DatabaseFixture, TheUpdaterClosesAndReopensTheMainTable)
