@@ -90,6 +90,9 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
 
 AppRoot::~AppRoot()
 {
+    // The last writes of the engine tables end while the windows that tell a failure still exist.
+    if (m_writeQueue)
+        m_writeQueue->Wait();
     // Windows before the logic they show, clients before the transfer engine.
     m_tray.reset();
     m_optionsForm.reset();

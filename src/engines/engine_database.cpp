@@ -24,8 +24,8 @@ EngineDatabase::EngineDatabase(const std::string& appDir, std::string appTitle, 
     const EngineRecord defaults = NewEngineRecord(m_language);
     m_main.SetInsertDefaults(defaults);
     m_custom.SetInsertDefaults(defaults);
-    m_main.SetAfterChange([this] { Count(EngineTableKind::Main); });
-    m_custom.SetAfterChange([this] { Count(EngineTableKind::Custom); });
+    m_main.SetAfterChange([this] { CountChange(EngineTableKind::Main); });
+    m_custom.SetAfterChange([this] { CountChange(EngineTableKind::Custom); });
 }
 
 void EngineDatabase::Open()
@@ -67,6 +67,23 @@ void EngineDatabase::Count(EngineTableKind kind)
     EngineTable& table = Table(kind);
     const EngineCounts counts = CountEngines(table, m_appTitle, kind == EngineTableKind::Main);
     (kind == EngineTableKind::Main ? m_mainCounts : m_customCounts) = counts;
+    CountedAt(kind) = table.Revision();
+    ++m_revision;
+    table.Save();
+}
+
+void EngineDatabase::CountChange(EngineTableKind kind)
+{
+    EngineTable& table = Table(kind);
+    // The counts hold for the table just before this change, with its filter: only the changed
+    // record is counted again. Otherwise (a filter chosen since, a reopened file) the whole table.
+    if (table.Revision() != CountedAt(kind) + 1) {
+        Count(kind);
+        return;
+    }
+    AdjustEngineCounts(kind == EngineTableKind::Main ? m_mainCounts : m_customCounts, table, m_appTitle,
+                       kind == EngineTableKind::Main);
+    CountedAt(kind) = table.Revision();
     ++m_revision;
     table.Save();
 }

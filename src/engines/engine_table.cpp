@@ -100,6 +100,8 @@ void EngineTable::Clear()
     m_eof = true;
     m_buffer = {};
     m_decoded.reset();
+    m_lastChange = {};
+    ++m_revision;
 }
 
 void EngineTable::Flush()
@@ -193,6 +195,7 @@ void EngineTable::SetFilter(std::string filter)
 {
     PostPending();
     m_filter = std::move(filter);
+    ++m_revision;
     if (IsOpen())
         SettleCursorAt(m_cursor == kNone ? 0 : m_cursor);
     for (EngineWalker* walker : m_walkers)
@@ -335,7 +338,9 @@ bool EngineTable::Post()
             return false;
         }
         m_state = EngineTableState::Browse;
+        const std::string_view before = m_lines[m_cursor];
         StoreLine(m_cursor, EngineFileFormat::EncodeRecord(m_buffer));
+        m_lastChange = {m_cursor, before, m_lines[m_cursor]};
         m_buffer = {};
         AfterChange();
         return true;
@@ -344,6 +349,7 @@ bool EngineTable::Post()
         m_state = EngineTableState::Browse;
         const std::size_t at = std::min(m_insertBefore, m_lines.size());
         InsertLine(at, EngineFileFormat::EncodeRecord(m_buffer));
+        m_lastChange = {at, std::nullopt, m_lines[at]};
         m_cursor = at;
         m_eof = false;
         m_buffer = {};
@@ -369,6 +375,7 @@ bool EngineTable::Delete()
     Cancel();
     if (m_state != EngineTableState::Browse || m_cursor == kNone)
         return false;
+    m_lastChange = {m_cursor, m_lines[m_cursor], std::nullopt};
     EraseLine(m_cursor);
     AfterChange();
     return true;
@@ -414,6 +421,7 @@ void EngineTable::StoreLine(std::size_t index, std::string line)
     m_owned.push_back(std::move(line));
     m_lines[index] = m_owned.back();
     m_modified = true;
+    ++m_revision;
     m_decoded.reset();
     for (EngineWalker* walker : m_walkers)
         walker->Settle();
@@ -424,6 +432,7 @@ void EngineTable::InsertLine(std::size_t index, std::string line)
     m_owned.push_back(std::move(line));
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(index), m_owned.back());
     m_modified = true;
+    ++m_revision;
     m_decoded.reset();
     if (m_cursor != kNone && m_cursor >= index)
         ++m_cursor;
@@ -442,6 +451,7 @@ void EngineTable::EraseLine(std::size_t index)
 void EngineTable::AfterErase(std::size_t cursorLine, bool cursorErased)
 {
     m_modified = true;
+    ++m_revision;
     m_decoded.reset();
     if (cursorErased)
         SettleCursorAt(cursorLine);

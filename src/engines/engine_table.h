@@ -20,6 +20,14 @@ class FileWriteQueue;
 
 enum class EngineTableState { Closed, Browse, Edit, Insert };
 
+// The last post or delete of a table: the line at `index` before and after it (views into the
+// table, valid while it stays open).
+struct EngineTableChange {
+    std::size_t index = 0;
+    std::optional<std::string_view> before; // none for a new record
+    std::optional<std::string_view> after;  // none for a deleted record
+};
+
 // One target database held in memory: the file's lines in file order, a type filter and a cursor
 // over the visible records. Lines are kept as read and decoded only when a record is looked at;
 // a posted record is re-encoded, every other line is written back byte for byte. Every post and
@@ -47,7 +55,7 @@ public:
     bool IsOpen() const { return m_state != EngineTableState::Closed; }
     EngineTableState State() const { return m_state; }
     // True while a change is not yet in the file (a write failed, or the count pruned records
-    // that Flush has not written yet).
+    // that Flush has not written yet); a change handed to the write queue counts as written.
     bool Modified() const { return m_modified; }
     // Writes the file when it holds unwritten changes, in place (after the writes handed to the write
     // queue). Throws PlatformError when that fails.
@@ -117,8 +125,12 @@ public:
     bool Delete();
 
     // Called after every post and every delete that changed the table (the database counts the
-    // table again there).
+    // table again there); LastChange() tells what changed.
     void SetAfterChange(std::function<void()> afterChange) { m_afterChange = std::move(afterChange); }
+    const EngineTableChange& LastChange() const { return m_lastChange; }
+    // Grows with every change of the lines or of the filter and at every open: a count made at one
+    // revision holds while the revision stays.
+    std::uint64_t Revision() const { return m_revision; }
 
     // For the count: removes lines (indexes in ascending order) without writing the file or
     // calling the after-change hook; the table is marked modified and the caller writes it with
@@ -158,6 +170,8 @@ private:
     std::size_t m_insertBefore = 0;
     EngineRecord m_insertDefaults;
     std::function<void()> m_afterChange;
+    EngineTableChange m_lastChange;
+    std::uint64_t m_revision = 0;
 
     mutable std::optional<std::pair<std::size_t, EngineRecord>> m_decoded; // cache of the current record
     std::vector<EngineWalker*> m_walkers;

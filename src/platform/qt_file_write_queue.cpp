@@ -7,6 +7,9 @@
 
 #include <exception>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace halvora {
 
 QtFileWriteQueue::QtFileWriteQueue() : m_worker([this] { Work(); })
@@ -47,6 +50,9 @@ void QtFileWriteQueue::Wait()
 
 void QtFileWriteQueue::Work()
 {
+    // Below the window's thread: on a busy machine the window answers first. (Linux keeps the
+    // niceness per thread.)
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
@@ -67,7 +73,8 @@ void QtFileWriteQueue::Work()
         m_busy = false;
         if (m_jobs.empty())
             m_idle.notify_all();
-        QMetaObject::invokeMethod(&m_context, [this] { Deliver(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_context, [this] { Deliver(); }, Qt::QueuedConnection);
     }
 }
 

@@ -27,7 +27,9 @@ struct WriteQueueFixture : ::testing::Test {
     {
         queue.Write(
             dir.File(relative), [bytes] { return bytes; },
-            [this, bytes](const std::optional<std::string>& error) { ended.push_back(bytes + ":" + error.value_or("ok")); });
+            [this, bytes](const std::optional<std::string>& error) {
+                ended.push_back(bytes + ":" + error.value_or("ok"));
+            });
     }
 };
 

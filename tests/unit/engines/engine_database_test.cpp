@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace halvora;
 
@@ -144,6 +145,91 @@ TEST_F(DatabaseFixture, PostsAndDeletesRecountOnlyTheVisibleRecords)
     EXPECT_EQ(db.Filter(K::Main), EngineFilter::AllTypes);
     db.Count(K::Main);
     EXPECT_EQ(db.Counts(K::Main), (EngineCounts{19, 3, 3, 2, 15}));
+}
+
+// The counts after each post and delete are adjusted by the changed record; they must stay what a
+// count of the whole table gives.
+TEST_F(DatabaseFixture, CountsAfterEachChangeEqualAWholeCount)
+{
+    struct Step {
+        const char* what;
+        std::function<void(EngineDatabase&, EngineTable&)> act;
+    };
+    auto setValue = [](C column, const char* value) {
+        return [column, value](EngineDatabase&, EngineTable& table) {
+            table.SetValue(column, value);
+            table.Post();
+        };
+    };
+    auto insert = [](const char* type, const char* name, const char* count) {
+        return [type, name, count](EngineDatabase&, EngineTable& table) {
+            table.Insert();
+            table.SetValue(C::EngineType, type);
+            table.SetValue(C::EName, name);
+            table.SetValue(C::ECount, count);
+            table.Post();
+        };
+    };
+    auto choose = [](K kind, EngineFilter filter) {
+        return [kind, filter](EngineDatabase& db, EngineTable&) { db.ChooseFilter(kind, filter); };
+    };
+    auto toNetwork = [](EngineDatabase&, EngineTable& table) {
+        while (table.Text("enginetype") != "NETWORKS" && table.HasNext())
+            table.Next();
+    };
+    for (const K kind : {K::Main, K::Custom}) {
+        for (const char* title : {"Halvora Enterprise", "KES Edition"}) {
+            SCOPED_TRACE(std::string(title) + (kind == K::Main ? ", main" : ", custom"));
+            dir.Write("data/data.czc", Fixture("counts.czc"));
+            dir.Write("data/datac.czc", Fixture("counts.czc"));
+            EngineDatabase db(dir.Path(), title, "english");
+            db.Open();
+            EngineTable& table = db.Table(kind);
+            const std::vector<Step> steps = {
+                {"an engine becomes a network", setValue(C::EngineType, "NETWORKS")},
+                {"a network's page count changes", setValue(C::ECount, "25")},
+                {"a page count that is no number", setValue(C::ECount, "many")},
+                {"a new FFA record", insert("FFA", "New FFA", "1")},
+                {"a new network", insert("NETWORKS", "New Net", "4")},
+                {"a new KESTRA record", insert("ENGINE", "KESTRA", "1")},
+                {"an unknown type", insert("DIRECTORY", "Dir", "2")},
+                {"the first record deleted", [](EngineDatabase&, EngineTable& t) { t.Delete(); }},
+                {"a network deleted",
+                 [&](EngineDatabase& d, EngineTable& t) {
+                     toNetwork(d, t);
+                     t.Delete();
+                 }},
+                {"FFA chosen, a record renamed",
+                 [&](EngineDatabase& d, EngineTable& t) {
+                     choose(kind, EngineFilter::Ffa)(d, t);
+                     setValue(C::EName, "Renamed")(d, t);
+                 }},
+                {"a visible record hidden by its new type", setValue(C::EngineType, "ENGINE")},
+                {"a visible record renamed KESTRA", setValue(C::EName, "KESTRA")},
+                {"a hidden new record", insert("ENGINE", "Hidden", "1")},
+                {"All Types, a record deleted",
+                 [&](EngineDatabase& d, EngineTable& t) {
+                     choose(kind, EngineFilter::AllTypes)(d, t);
+                     t.Next();
+                     t.Delete();
+                 }},
+                {"a network renamed KESTRA",
+                 [&](EngineDatabase& d, EngineTable& t) {
+                     toNetwork(d, t);
+                     setValue(C::EName, "KESTRA")(d, t);
+                 }},
+            };
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.what);
+                step.act(db, table);
+                const EngineCounts adjusted = db.Counts(kind);
+                const std::size_t lines = table.LineCount();
+                EXPECT_EQ(adjusted, CountEngines(table, title, kind == K::Main));
+                EXPECT_EQ(table.LineCount(), lines); // nothing left that a whole count would remove
+                EXPECT_EQ(dir.Read(kind == K::Main ? "data/data.czc" : "data/datac.czc"), table.Serialize());
+            }
+        }
+    }
 }
 
 TEST_F(DatabaseFixture, DeletingANetworkLowersBothNetworkCounts)

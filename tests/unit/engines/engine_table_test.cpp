@@ -324,6 +324,12 @@ struct QueuedTableFixture : TableFixture {
     Subscription watch = table.WriteFailed().Connect([this](const std::string& error) { failures.push_back(error); });
 
     QueuedTableFixture() { table.SetWriteQueue(&queue); }
+    // The queue goes before the table: the table must not wait for it any more.
+    ~QueuedTableFixture() override
+    {
+        queue.Wait();
+        table.SetWriteQueue(nullptr);
+    }
     void Rename(const std::string& name)
     {
         table.SetValue(C::EName, name);
