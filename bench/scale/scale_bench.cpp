@@ -298,14 +298,24 @@ int Filters(const std::string& folder)
 
     meter.Start();
     const auto buttons = page->findChildren<QToolButton*>();
+    QString slowest;
+    double slowestMs = 0;
     for (QToolButton* button : buttons) {
         if (!button->isEnabled() || button->objectName().contains(QStringLiteral("Delete")))
             continue;
+        QElapsedTimer click;
+        click.start();
         QTimer::singleShot(0, button, &QToolButton::click);
         Settle();
+        const double ms = static_cast<double>(click.nsecsElapsed()) / 1e6;
+        if (ms > slowestMs) {
+            slowestMs = ms;
+            slowest = button->objectName();
+        }
     }
     meter.Stop();
     PrintStall("the navigator's buttons:", meter.LongestMs(), meter.LongGaps());
+    std::printf("  the slowest press with its redraw: %s, %.1f ms\n", qPrintable(slowest), slowestMs);
     return 0;
 }
 
