@@ -304,9 +304,12 @@ void MainWindowTest::aChangedListKeepsItsLinesScrollAndMarks()
     fixture.dir.Write("data/domains/b.org.zro", list);
     std::filesystem::create_directories(fixture.dir.File("data/domains/projects/b.org"));
     ui::TForm1& window = fixture.Start().MainWindow();
+    window.Command(QStringLiteral("Tab_Projects"));
     window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* projects = window.findChild<QListWidget*>(QStringLiteral("SesList"));
     QCOMPARE(projects->count(), 500);
+    QTRY_VERIFY(projects->verticalScrollBar()->maximum() > 0);
     projects->setCurrentRow(10);
     projects->item(3)->setCheckState(Qt::Checked);
     QListWidgetItem* const kept = projects->item(400);
