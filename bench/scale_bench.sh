@@ -27,10 +27,7 @@ fi
 bench=$build/bench/scale_bench
 
 work=$(mktemp -d)
-ram=/dev/shm
-[ -d "$ram" ] && [ -w "$ram" ] || ram=$work
-ramdir=$(mktemp -d "$ram/scale-bench.XXXXXX")
-trap 'rm -rf "$work" "$ramdir"' EXIT
+trap 'rm -rf "$work"' EXIT
 
 now() { date +%s.%N; }
 start=$(now)
@@ -65,8 +62,9 @@ echo
 echo
 "$bench" domains "$work/large"
 echo
-"$bench" empty "$ramdir/import"
-"$bench" import "$ramdir/import" "$import_pages"
+# On the disk (the temp folder): the flushes of the added projects are part of what is measured.
+"$bench" empty "$work/import"
+"$bench" import "$work/import" "$import_pages"
 echo
 
 if command -v wget >/dev/null; then

@@ -31,9 +31,9 @@ struct EngineTableChange {
 // One target database held in memory: the file's lines in file order, a type filter and a cursor
 // over the visible records. Lines are kept as read and decoded only when a record is looked at;
 // a posted record is re-encoded, every other line is written back byte for byte. Every post and
-// every delete writes the file at once (atomically), so a crash loses nothing: in place, or handed to
-// a write queue when the table has one (the program's window), which writes it off the window's
-// thread while the table goes on.
+// every delete writes the file (atomically, so it is never torn): in place, or handed to a write
+// queue when the table has one (the program's window), which writes it off the window's thread
+// while the table goes on; a crash before that write ends loses that one change.
 class EngineTable final {
 public:
     explicit EngineTable(std::string path = {});
