@@ -12,6 +12,7 @@
 #include "platform/curl_multi.h"
 #include "platform/locale_dates.h"
 #include "platform/locale_numbers.h"
+#include "platform/qt_file_write_queue.h"
 #include "platform/qt_timer.h"
 #include "scheduler/scheduler.h"
 #include "ui/database_page.h"
@@ -67,6 +68,7 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
     Workspace::Services services;
     services.submitFactory = m_submitFactory.get();
     services.newTimer = []() -> std::unique_ptr<Timer> { return std::make_unique<QtTimer>(); };
+    services.newStepTimer = []() -> std::unique_ptr<Timer> { return std::make_unique<QtTimer>(); };
     services.newHttpClient = [this]() -> std::unique_ptr<HttpClient> {
         return std::make_unique<CurlHttpClient>(*m_curl);
     };
@@ -79,12 +81,18 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
     services.autostart = m_options.autostart;
     services.softwareFromPackageManager = m_options.softwareFromPackageManager;
     m_workspace = std::make_unique<Workspace>(std::move(services));
+    // The engine tables write their large files off the window's thread.
+    m_writeQueue = std::make_unique<QtFileWriteQueue>();
+    m_workspace->Engines().SetWriteQueue(m_writeQueue.get());
     m_wizards = std::make_unique<IntakeWizards>(m_workspace->Lists(), *m_dialogs, m_workspace->Secrets(),
                                                 m_workspace->Import());
 }
 
 AppRoot::~AppRoot()
 {
+    // The last writes of the engine tables end while the windows that tell a failure still exist.
+    if (m_writeQueue)
+        m_writeQueue->Wait();
     // Windows before the logic they show, clients before the transfer engine.
     m_tray.reset();
     m_optionsForm.reset();

@@ -15,6 +15,7 @@ class Autostart;
 class Workspace;
 class CurlMulti;
 class CurlHttpClientFactory;
+class QtFileWriteQueue;
 class TOptionsForm;
 class IntakeWizards;
 } // namespace halvora
@@ -87,6 +88,7 @@ private:
     SystemClock m_systemClock;
     std::unique_ptr<CurlMulti> m_curl;
     std::unique_ptr<CurlHttpClientFactory> m_submitFactory;
+    std::unique_ptr<QtFileWriteQueue> m_writeQueue; // outlives the workspace, whose tables use it
     std::unique_ptr<ui::TDialog97> m_dialog;
     std::unique_ptr<ui::QtDialogs> m_dialogs;
     std::unique_ptr<Workspace> m_workspace;

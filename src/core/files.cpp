@@ -72,13 +72,17 @@ std::string TemporaryPath(const std::string& path)
     return path + std::string(kTemporaryMark) + std::to_string(::getpid());
 }
 
-void WriteFileAtomic(const std::string& path, const std::string& bytes)
+namespace {
+
+// Writes `bytes` to the temporary file of `path` and returns its name; `sync` flushes it to disk.
+// On failure nothing is left behind and PlatformError names `path`.
+std::string WriteTemporary(const std::string& path, const std::string& bytes, bool sync)
 {
     // The rename needs only the folder: a file the user made read-only is refused here, as a plain
     // write would refuse it.
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
         throw PlatformError(ErrorText("Cannot write file", path, errno));
-    const std::string temp = TemporaryPath(path);
+    std::string temp = TemporaryPath(path);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         throw PlatformError(ErrorText("Cannot create file", path, errno));
@@ -100,16 +104,85 @@ void WriteFileAtomic(const std::string& path, const std::string& bytes)
     if (::stat(path.c_str(), &old) == 0)
         ::fchmod(fd, old.st_mode & 07777);
     // The descriptor is closed whatever the flush says.
-    const int syncError = ::fsync(fd) == 0 ? 0 : errno;
+    const int syncError = !sync || ::fsync(fd) == 0 ? 0 : errno;
     const int closeError = ::close(fd) == 0 ? 0 : errno;
     if (syncError != 0 || closeError != 0) {
         ::unlink(temp.c_str());
         throw PlatformError(ErrorText("Cannot write file", path, syncError != 0 ? syncError : closeError));
     }
+    return temp;
+}
+
+void RenameOver(const std::string& temp, const std::string& path)
+{
     if (::rename(temp.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temp.c_str());
         throw PlatformError(ErrorText("Cannot replace file", path, error));
+    }
+}
+
+} // namespace
+
+void WriteFileAtomic(const std::string& path, const std::string& bytes)
+{
+    RenameOver(WriteTemporary(path, bytes, true), path);
+}
+
+void WriteFilesAtomic(const std::vector<FileContents>& files)
+{
+    if (files.size() == 1) {
+        WriteFileAtomic(files.front().path, files.front().bytes);
+        return;
+    }
+    std::vector<std::string> temps;
+    temps.reserve(files.size());
+    auto removeTemps = [&temps] {
+        for (const std::string& temp : temps)
+            ::unlink(temp.c_str());
+    };
+    try {
+        for (const FileContents& file : files)
+            temps.push_back(WriteTemporary(file.path, file.bytes, false));
+    } catch (const PlatformError&) {
+        removeTemps();
+        throw;
+    }
+    // One flush of the file system that holds the files (they share a folder or a disk, and
+    // syncfs flushes the whole file system of the descriptor) instead of one per file.
+    const std::string folder = std::filesystem::path(files.front().path).parent_path().string();
+    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int syncError = dir < 0 ? errno : 0;
+    if (dir >= 0) {
+        if (::syncfs(dir) != 0)
+            syncError = errno;
+        ::close(dir);
+    }
+    // Files on another file system than the first are flushed one by one.
+    struct stat first {};
+    const bool firstKnown = syncError == 0 && ::stat(temps.front().c_str(), &first) == 0;
+    for (std::size_t i = 1; i < temps.size() && syncError == 0; ++i) {
+        struct stat each {};
+        if (firstKnown && ::stat(temps[i].c_str(), &each) == 0 && each.st_dev == first.st_dev)
+            continue;
+        const int fd = ::open(temps[i].c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0)
+            syncError = errno;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (syncError != 0) {
+        removeTemps();
+        throw PlatformError(ErrorText("Cannot write file", files.front().path, syncError));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        try {
+            RenameOver(temps[i], files[i].path);
+        } catch (const PlatformError&) {
+            for (std::size_t rest = i + 1; rest < temps.size(); ++rest)
+                ::unlink(temps[rest].c_str());
+            throw;
+        }
     }
 }
 

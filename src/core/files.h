@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace halvora {
 
@@ -24,6 +25,17 @@ std::string TemporaryPath(const std::string& path);
 // stays as it was. An existing file that the user may not write is refused as a plain write would
 // refuse it, although the rename could replace it.
 void WriteFileAtomic(const std::string& path, const std::string& bytes);
+
+// One file's path and its new contents.
+struct FileContents {
+    std::string path;
+    std::string bytes;
+};
+// Replaces several files, each atomically as WriteFileAtomic does, with one flush to disk for the
+// group: every temporary file is written, the file system is flushed once, then each is renamed
+// over its file. When writing or flushing fails, no file is replaced and PlatformError names the
+// file; a failed rename leaves the files renamed before it replaced.
+void WriteFilesAtomic(const std::vector<FileContents>& files);
 
 bool FileExists(const std::string& path);
 bool DirectoryExists(const std::string& path);

@@ -71,6 +71,12 @@ IniFile::IniFile(std::string path) : m_path(std::move(path))
     }
 }
 
+std::string IniFile::TakeText()
+{
+    m_changed = false;
+    return Serialize();
+}
+
 IniFile::~IniFile()
 {
     if (m_changed && std::uncaught_exceptions() == 0) {

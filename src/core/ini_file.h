@@ -55,6 +55,9 @@ public:
 
     // The file's text as it would be written.
     std::string Serialize() const;
+    // The file's text for a caller that writes it itself (several files in one group): the
+    // changes count as written, and the destructor writes nothing.
+    std::string TakeText();
 
 private:
     struct Section {

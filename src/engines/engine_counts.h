@@ -29,4 +29,11 @@ inline constexpr std::string_view kKestraTitleMark = "KES";
 // visible record. The walk reads only the columns it needs, straight from the lines.
 EngineCounts CountEngines(EngineTable& table, std::string_view appTitle, bool mainTable);
 
+// Brings `counts`, made by CountEngines (or this) over the table as it was before its last post or
+// delete (EngineTable::LastChange) with the same filter, to what CountEngines gives now, without
+// walking the table: the changed record's old line is taken out, its new line added. A new
+// visible record that CountEngines would remove is removed the same way, and the cursor ends on
+// the first visible record as there.
+void AdjustEngineCounts(EngineCounts& counts, EngineTable& table, std::string_view appTitle, bool mainTable);
+
 } // namespace halvora

@@ -24,8 +24,8 @@ EngineDatabase::EngineDatabase(const std::string& appDir, std::string appTitle, 
     const EngineRecord defaults = NewEngineRecord(m_language);
     m_main.SetInsertDefaults(defaults);
     m_custom.SetInsertDefaults(defaults);
-    m_main.SetAfterChange([this] { Count(EngineTableKind::Main); });
-    m_custom.SetAfterChange([this] { Count(EngineTableKind::Custom); });
+    m_main.SetAfterChange([this] { CountChange(EngineTableKind::Main); });
+    m_custom.SetAfterChange([this] { CountChange(EngineTableKind::Custom); });
 }
 
 void EngineDatabase::Open()
@@ -49,6 +49,12 @@ void EngineDatabase::Open()
         throw PlatformError(problems);
 }
 
+void EngineDatabase::SetWriteQueue(FileWriteQueue* queue)
+{
+    m_main.SetWriteQueue(queue);
+    m_custom.SetWriteQueue(queue);
+}
+
 void EngineDatabase::Close()
 {
     m_main.Close();
@@ -61,17 +67,42 @@ void EngineDatabase::Count(EngineTableKind kind)
     EngineTable& table = Table(kind);
     const EngineCounts counts = CountEngines(table, m_appTitle, kind == EngineTableKind::Main);
     (kind == EngineTableKind::Main ? m_mainCounts : m_customCounts) = counts;
+    CountedAt(kind) = table.Revision();
     ++m_revision;
-    table.Flush();
+    table.Save();
+}
+
+void EngineDatabase::CountChange(EngineTableKind kind)
+{
+    EngineTable& table = Table(kind);
+    // The counts hold for the table just before this change, with its filter: only the changed
+    // record is counted again. Otherwise (a filter chosen since, a reopened file) the whole table.
+    if (table.Revision() != CountedAt(kind) + 1) {
+        Count(kind);
+        return;
+    }
+    AdjustEngineCounts(kind == EngineTableKind::Main ? m_mainCounts : m_customCounts, table, m_appTitle,
+                       kind == EngineTableKind::Main);
+    CountedAt(kind) = table.Revision();
+    ++m_revision;
+    table.Save();
 }
 
 void EngineDatabase::ChooseFilter(EngineTableKind kind, EngineFilter filter)
 {
     EngineTable& table = Table(kind);
-    if (filter == EngineFilter::AllTypes) {
-        table.Close();
+    if (filter == EngineFilter::AllTypes && !table.IsOpen()) {
+        // A table that could not be opened gets another try.
         table.SetFilter({});
         table.Open();
+    } else if (filter == EngineFilter::AllTypes) {
+        // The table in memory is what the file holds: every change is written as it is made, and
+        // the updater reopens the table when it replaces the file. So the file is not read again;
+        // as a reopening would, a pending edit is posted, unwritten changes are written and the
+        // cursor goes to the first record.
+        table.SetFilter({});
+        table.Save();
+        table.First();
     } else {
         table.SetFilter(std::string(EngineFilterText(filter)));
     }

@@ -19,8 +19,9 @@ enum class EngineFilter { AllTypes, Engines, Ffa, Networks };
 std::string_view EngineFilterText(EngineFilter filter);
 
 // Both target databases: `EnginesTable` over "\data\data.czc" and `CustomTable` over
-// "\data\datac.czc", with their counts. After every post and every delete in a table that table is
-// counted again (and a count that pruned records writes the file).
+// "\data\datac.czc", with their counts. After every post and every delete in a table its counts
+// are brought up to date: by the changed record when they were made with the same filter, else by
+// counting the whole table (and a count that pruned records writes the file).
 class EngineDatabase final {
 public:
     // `appTitle` is the [Application] `app` value (the "KES" rule), `language` the `lang` value
@@ -34,6 +35,8 @@ public:
     // file that cannot be opened leaves its table closed, and once the other is open and counted
     // PlatformError names every file that failed.
     void Open();
+    // Both tables hand their writes to `queue` (see EngineTable::SetWriteQueue).
+    void SetWriteQueue(FileWriteQueue* queue);
     // Exit: closes both tables (a pending edit is posted, unwritten changes are written).
     void Close();
 
@@ -50,9 +53,9 @@ public:
     // the count removed records.
     void Count(EngineTableKind kind);
 
-    // A filter choice: "Engines", "FFA", "Networks" set the filter text; "All Types" closes the
-    // table (writing it when needed), clears the filter and opens the file again. The counts are
-    // not recomputed.
+    // A filter choice: "Engines", "FFA", "Networks" set the filter text; "All Types" posts a
+    // pending edit, writes unwritten changes, clears the filter and moves to the first record (a
+    // closed table is opened again). The counts are not recomputed.
     void ChooseFilter(EngineTableKind kind, EngineFilter filter);
     EngineFilter Filter(EngineTableKind kind) const;
 
@@ -68,12 +71,23 @@ public:
     std::uint64_t Revision() const { return m_revision; }
 
 private:
+    // After a post or a delete: the counts adjusted by the changed record when they hold for the
+    // table just before it, else Count.
+    void CountChange(EngineTableKind kind);
+    std::uint64_t& CountedAt(EngineTableKind kind)
+    {
+        return kind == EngineTableKind::Main ? m_mainCountedAt : m_customCountedAt;
+    }
+
     std::string m_appTitle;
     std::string m_language;
     EngineTable m_main;
     EngineTable m_custom;
     EngineCounts m_mainCounts;
     EngineCounts m_customCounts;
+    // The table revisions the counts were made at (0: none yet; opening a table moves past it).
+    std::uint64_t m_mainCountedAt = 0;
+    std::uint64_t m_customCountedAt = 0;
     std::uint64_t m_revision = 0;
 };
 

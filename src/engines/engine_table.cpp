@@ -2,14 +2,35 @@
 #include "engines/engine_table.h"
 
 #include "core/errors.h"
+#include "core/file_write_queue.h"
 #include "core/files.h"
 #include "core/text.h"
 #include "engines/engine_file_format.h"
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 
 namespace halvora {
+
+namespace {
+
+// Every line followed by CR LF.
+std::string SerializeLines(const std::vector<std::string_view>& lines)
+{
+    std::size_t size = 0;
+    for (const std::string_view line : lines)
+        size += line.size() + 2;
+    std::string bytes;
+    bytes.reserve(size);
+    for (const std::string_view line : lines) {
+        bytes += line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+} // namespace
 
 EngineTable::EngineTable(std::string path) : m_path(std::move(path))
 {
@@ -17,6 +38,11 @@ EngineTable::EngineTable(std::string path) : m_path(std::move(path))
 
 EngineTable::~EngineTable()
 {
+    // The queued writes read this table's lines; and their ends call back into it.
+    try {
+        WaitForWrites();
+    } catch (...) {
+    }
     for (EngineWalker* walker : m_walkers)
         walker->m_table = nullptr;
 }
@@ -33,6 +59,7 @@ void EngineTable::Open()
     std::optional<std::string> bytes = ReadFileBytes(m_path);
     if (!bytes)
         throw CannotOpenFile(m_path, FileExists(m_path) ? "The file cannot be read." : "The file does not exist.");
+    WaitForWrites();
     Clear();
     m_bytes = std::move(*bytes);
     m_lines = EngineFileFormat::SplitLines(m_bytes);
@@ -49,6 +76,7 @@ void EngineTable::Close()
     if (!IsOpen())
         return;
     PostPending();
+    WaitForWrites();
     Flush();
     Clear();
     m_state = EngineTableState::Closed;
@@ -72,28 +100,58 @@ void EngineTable::Clear()
     m_eof = true;
     m_buffer = {};
     m_decoded.reset();
+    m_lastChange = {};
+    ++m_revision;
 }
 
 void EngineTable::Flush()
 {
     if (!m_modified)
         return;
+    WaitForWrites(); // the older writes land first
+    if (!m_modified)
+        return;
     WriteFileAtomic(m_path, Serialize());
     m_modified = false;
 }
 
+void EngineTable::Save()
+{
+    if (!m_modified)
+        return;
+    if (!m_writeQueue) {
+        Flush();
+        return;
+    }
+    // The lines point into the bytes read and the posted lines, which stay as they are until the
+    // table is cleared; that waits for the queue.
+    auto lines = std::make_shared<const std::vector<std::string_view>>(m_lines);
+    m_modified = false;
+    const std::uint64_t generation = ++m_writeGeneration;
+    m_writeQueue->Write(
+        m_path, [lines] { return SerializeLines(*lines); },
+        [this, generation](const std::optional<std::string>& error) { WriteEnded(generation, error); });
+}
+
+void EngineTable::WaitForWrites()
+{
+    if (m_writeQueue)
+        m_writeQueue->Wait();
+}
+
+void EngineTable::WriteEnded(std::uint64_t generation, const std::optional<std::string>& error)
+{
+    if (!error)
+        return;
+    // A newer write holds every change of this one; it tells its own failure.
+    if (generation == m_writeGeneration && IsOpen())
+        m_modified = true;
+    m_writeFailed.Emit(*error);
+}
+
 std::string EngineTable::Serialize() const
 {
-    std::size_t size = 0;
-    for (const std::string_view line : m_lines)
-        size += line.size() + 2;
-    std::string bytes;
-    bytes.reserve(size);
-    for (const std::string_view line : m_lines) {
-        bytes += line;
-        bytes += "\r\n";
-    }
-    return bytes;
+    return SerializeLines(m_lines);
 }
 
 std::string_view EngineTable::EngineTypeOf(std::size_t index) const
@@ -137,6 +195,7 @@ void EngineTable::SetFilter(std::string filter)
 {
     PostPending();
     m_filter = std::move(filter);
+    ++m_revision;
     if (IsOpen())
         SettleCursorAt(m_cursor == kNone ? 0 : m_cursor);
     for (EngineWalker* walker : m_walkers)
@@ -279,7 +338,9 @@ bool EngineTable::Post()
             return false;
         }
         m_state = EngineTableState::Browse;
+        const std::string_view before = m_lines[m_cursor];
         StoreLine(m_cursor, EngineFileFormat::EncodeRecord(m_buffer));
+        m_lastChange = {m_cursor, before, m_lines[m_cursor]};
         m_buffer = {};
         AfterChange();
         return true;
@@ -288,6 +349,7 @@ bool EngineTable::Post()
         m_state = EngineTableState::Browse;
         const std::size_t at = std::min(m_insertBefore, m_lines.size());
         InsertLine(at, EngineFileFormat::EncodeRecord(m_buffer));
+        m_lastChange = {at, std::nullopt, m_lines[at]};
         m_cursor = at;
         m_eof = false;
         m_buffer = {};
@@ -313,6 +375,7 @@ bool EngineTable::Delete()
     Cancel();
     if (m_state != EngineTableState::Browse || m_cursor == kNone)
         return false;
+    m_lastChange = {m_cursor, m_lines[m_cursor], std::nullopt};
     EraseLine(m_cursor);
     AfterChange();
     return true;
@@ -348,7 +411,7 @@ void EngineTable::RemoveLines(const std::vector<std::size_t>& indexes)
 
 void EngineTable::AfterChange()
 {
-    Flush();
+    Save();
     if (m_afterChange)
         m_afterChange();
 }
@@ -358,6 +421,7 @@ void EngineTable::StoreLine(std::size_t index, std::string line)
     m_owned.push_back(std::move(line));
     m_lines[index] = m_owned.back();
     m_modified = true;
+    ++m_revision;
     m_decoded.reset();
     for (EngineWalker* walker : m_walkers)
         walker->Settle();
@@ -368,6 +432,7 @@ void EngineTable::InsertLine(std::size_t index, std::string line)
     m_owned.push_back(std::move(line));
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(index), m_owned.back());
     m_modified = true;
+    ++m_revision;
     m_decoded.reset();
     if (m_cursor != kNone && m_cursor >= index)
         ++m_cursor;
@@ -386,6 +451,7 @@ void EngineTable::EraseLine(std::size_t index)
 void EngineTable::AfterErase(std::size_t cursorLine, bool cursorErased)
 {
     m_modified = true;
+    ++m_revision;
     m_decoded.reset();
     if (cursorErased)
         SettleCursorAt(cursorLine);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/signal.h"
 #include "engines/engine_record.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -14,13 +16,24 @@
 namespace halvora {
 
 class EngineWalker;
+class FileWriteQueue;
 
 enum class EngineTableState { Closed, Browse, Edit, Insert };
+
+// The last post or delete of a table: the line at `index` before and after it (views into the
+// table, valid while it stays open).
+struct EngineTableChange {
+    std::size_t index = 0;
+    std::optional<std::string_view> before; // none for a new record
+    std::optional<std::string_view> after;  // none for a deleted record
+};
 
 // One target database held in memory: the file's lines in file order, a type filter and a cursor
 // over the visible records. Lines are kept as read and decoded only when a record is looked at;
 // a posted record is re-encoded, every other line is written back byte for byte. Every post and
-// every delete writes the file at once (atomically), so a crash loses nothing.
+// every delete writes the file (atomically, so it is never torn): in place, or handed to a write
+// queue when the table has one (the program's window), which writes it off the window's thread
+// while the table goes on; a crash before that write ends loses that one change.
 class EngineTable final {
 public:
     explicit EngineTable(std::string path = {});
@@ -34,17 +47,29 @@ public:
     // Reads the whole file; the cursor stands on the first visible record. A missing file throws
     // PlatformError naming it, and the table stays closed.
     void Open();
-    // Posts a pending edit, writes the file when it holds unwritten changes, and empties the table.
+    // Posts a pending edit, waits for the writes handed to the write queue, writes the file when it
+    // holds unwritten changes, and empties the table.
     void Close();
     // Close, then Open: the file is read again.
     void Reopen();
     bool IsOpen() const { return m_state != EngineTableState::Closed; }
     EngineTableState State() const { return m_state; }
     // True while a change is not yet in the file (a write failed, or the count pruned records
-    // that Flush has not written yet).
+    // that Flush has not written yet); a change handed to the write queue counts as written.
     bool Modified() const { return m_modified; }
-    // Writes the file when it holds unwritten changes. Throws PlatformError when that fails.
+    // Writes the file when it holds unwritten changes, in place (after the writes handed to the write
+    // queue). Throws PlatformError when that fails.
     void Flush();
+    // Writes the file when it holds unwritten changes: handed to the write queue when the table has
+    // one, else as Flush().
+    void Save();
+
+    // Where posts and deletes hand their writes; null (the default) writes in place. The queue must
+    // outlive the table's use of it (the table waits for it at Close and when destroyed).
+    void SetWriteQueue(FileWriteQueue* queue) { m_writeQueue = queue; }
+    // A write handed to the write queue failed: the error's text. The table is modified again, so
+    // the next change or Close writes it again.
+    Signal<std::string>& WriteFailed() { return m_writeFailed; }
 
     std::size_t Width() const { return m_width; }
     std::size_t LineCount() const { return m_lines.size(); }
@@ -100,8 +125,12 @@ public:
     bool Delete();
 
     // Called after every post and every delete that changed the table (the database counts the
-    // table again there).
+    // table again there); LastChange() tells what changed.
     void SetAfterChange(std::function<void()> afterChange) { m_afterChange = std::move(afterChange); }
+    const EngineTableChange& LastChange() const { return m_lastChange; }
+    // Grows with every change of the lines or of the filter and at every open: a count made at one
+    // revision holds while the revision stays.
+    std::uint64_t Revision() const { return m_revision; }
 
     // For the count: removes lines (indexes in ascending order) without writing the file or
     // calling the after-change hook; the table is marked modified and the caller writes it with
@@ -123,6 +152,8 @@ private:
     void SettleCursorAt(std::size_t index);
     void AfterChange();
     void Clear();
+    void WaitForWrites();
+    void WriteEnded(std::uint64_t generation, const std::optional<std::string>& error);
 
     std::string m_path;
     EngineTableState m_state = EngineTableState::Closed;
@@ -139,9 +170,15 @@ private:
     std::size_t m_insertBefore = 0;
     EngineRecord m_insertDefaults;
     std::function<void()> m_afterChange;
+    EngineTableChange m_lastChange;
+    std::uint64_t m_revision = 0;
 
     mutable std::optional<std::pair<std::size_t, EngineRecord>> m_decoded; // cache of the current record
     std::vector<EngineWalker*> m_walkers;
+
+    FileWriteQueue* m_writeQueue = nullptr;
+    std::uint64_t m_writeGeneration = 0; // of the newest write handed to the queue
+    Signal<std::string> m_writeFailed;
 };
 
 // A second, independent position over a table's visible records, for a walk that must not move

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "intake/import.h"
 
+#include "core/clock.h"
 #include "core/dialogs.h"
 #include "core/text.h"
 #include "intake/normalize_link.h"
@@ -127,8 +128,8 @@ bool HasImportExtension(std::string_view url, std::string_view extensions)
     return endsWithOnly(extensions);
 }
 
-SiteImport::SiteImport(ProjectLists& lists, HttpClient& client, Dialogs& dialogs)
-    : m_lists(lists), m_client(client), m_dialogs(dialogs)
+SiteImport::SiteImport(ProjectLists& lists, HttpClient& client, Dialogs& dialogs, const Clock& clock)
+    : m_lists(lists), m_client(client), m_dialogs(dialogs), m_clock(clock)
 {
     m_client.SetOnDocBegin([this] { HttpCli1DocBegin(); });
     m_client.SetOnDocData([this](std::string_view chunk) { HttpCli1DocData(chunk); });
@@ -141,6 +142,14 @@ SiteImport::~SiteImport()
     m_client.SetOnDocData(nullptr);
     m_client.SetOnRequestDone(nullptr);
     m_client.Abort();
+    // The program closes during an import: the projects waiting in the group are still written.
+    // Nobody is left to tell of a failure; those projects are then not added.
+    if (!m_grouped.empty()) {
+        try {
+            m_lists.WriteLaterProjects();
+        } catch (const std::exception&) {
+        }
+    }
 }
 
 void SiteImport::Start(const ImportRequest& request)
@@ -262,12 +271,19 @@ void SiteImport::ImportPage()
     } else if (!addAll) {
         m_tree.SetText(entry.status, "Status: <b>" + shown + "</b> <a href=\"add\" value=\"" +
                                          EscapeHtml(m_currentUrl) + "\">Add to projects</a>");
-    } else if (const std::string problem = ProjectProblem(m_currentUrl); !problem.empty()) {
+    } else if (const std::string problem =
+                   m_lists.AddProjectLater(DomainFromUrl(m_currentUrl), ProjectValues(m_currentUrl, entry));
+               !problem.empty()) {
         m_tree.SetText(entry.status, "Status: <b>" + shown + " Failed to add project</b>");
         AddLog(SingleLine(problem));
     } else {
-        m_lists.AddProject(DomainFromUrl(m_currentUrl), ProjectValues(m_currentUrl, entry));
-        m_tree.SetText(entry.status, "Status: <b>" + shown + " Succesfully added new project</b>");
+        // Marked added when its group is written.
+        m_tree.SetText(entry.status, "Status: <b>" + shown + "</b>");
+        if (m_grouped.empty())
+            m_groupStartMs = m_clock.MonotonicMs();
+        m_grouped.push_back(m_current);
+        if (m_grouped.size() >= kProjectGroup || m_clock.MonotonicMs() - m_groupStartMs >= kProjectGroupMs)
+            WriteProjectGroup();
     }
 
     AddLog("Extracting Urls");
@@ -400,8 +416,31 @@ void SiteImport::AddLog(std::string line)
     m_log.push_back(std::move(line));
 }
 
+void SiteImport::WriteProjectGroup()
+{
+    std::vector<std::size_t> group = std::move(m_grouped);
+    m_grouped.clear();
+    m_lists.WriteLaterProjects();
+    for (const std::size_t index : group) {
+        const ImportEntry& entry = m_entries[index];
+        m_tree.SetText(entry.status, "Status: <b>" + EscapeHtml(entry.reason) + " Succesfully added new project</b>");
+    }
+}
+
 void SiteImport::End(Outcome outcome)
 {
+    // The projects waiting in the group are written before the import ends.
+    if (!m_grouped.empty()) {
+        try {
+            WriteProjectGroup();
+        } catch (const std::exception& error) {
+            AddLog(SingleLine(error.what()));
+            if (outcome != Outcome::Stopped)
+                AddLog("Import Stopped");
+            outcome = Outcome::Stopped;
+            m_dialogs.ShowError(error.what());
+        }
+    }
     NotifyChanged();
     m_ended.Emit(outcome);
 }

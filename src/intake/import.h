@@ -17,6 +17,8 @@
 
 namespace halvora {
 
+class Clock;
+
 class Dialogs;
 class ProjectLists;
 
@@ -99,6 +101,8 @@ public:
     static constexpr std::size_t kLogLines = 30;
     static constexpr int kDefaultMaxPages = 1;
     static constexpr int kDefaultLevelsDeep = 2;
+    static constexpr std::size_t kProjectGroup = 100;
+    static constexpr std::int64_t kProjectGroupMs = 1000;
 
     // How an import came to its end.
     enum class Outcome {
@@ -109,7 +113,9 @@ public:
 
     // `client` is the import's own client; it must outlive the import. Unexpected failures (a
     // project file that cannot be written) stop the import and are shown through `dialogs`.
-    SiteImport(ProjectLists& lists, HttpClient& client, Dialogs& dialogs);
+    // Projects added from spidered pages are written in groups: when kProjectGroup wait, when the
+    // first of them waited kProjectGroupMs on `clock`, and when the import ends.
+    SiteImport(ProjectLists& lists, HttpClient& client, Dialogs& dialogs, const Clock& clock);
     ~SiteImport();
     SiteImport(const SiteImport&) = delete;
     SiteImport& operator=(const SiteImport&) = delete;
@@ -177,12 +183,18 @@ private:
     // Why the project of `url` cannot be stored, or empty.
     std::string ProjectProblem(const std::string& url) const;
     void AddLog(std::string line);
+    // Writes the projects waiting in the group and marks their entries added.
+    void WriteProjectGroup();
     void End(Outcome outcome);
     void NotifyChanged();
 
     ProjectLists& m_lists;
     HttpClient& m_client;
     Dialogs& m_dialogs;
+    const Clock& m_clock;
+    // The entries whose projects wait in the lists' group, and when the first was added.
+    std::vector<std::size_t> m_grouped;
+    std::int64_t m_groupStartMs = 0;
 
     std::string m_mode{importmode::kAddSpidered};
     std::string m_startUrl;

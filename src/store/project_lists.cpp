@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 namespace halvora {
 
@@ -171,12 +172,16 @@ bool ProjectLists::TakeProjects(std::vector<std::string> names)
         return false;
     const std::string selected =
         m_selectedProject >= 0 ? m_projects[static_cast<std::size_t>(m_selectedProject)].name : std::string();
+    // The check marks stay with their names (a set: a domain may hold thousands of projects).
+    std::unordered_set<std::string_view> checked;
+    for (const ProjectListEntry& entry : m_projects)
+        if (entry.checked)
+            checked.insert(entry.name);
     std::vector<ProjectListEntry> entries;
     entries.reserve(names.size());
     for (std::string& name : names) {
-        const auto old = std::find_if(m_projects.begin(), m_projects.end(),
-                                      [&name](const ProjectListEntry& entry) { return entry.name == name; });
-        entries.push_back({std::move(name), old != m_projects.end() && old->checked});
+        const bool mark = checked.count(name) != 0;
+        entries.push_back({std::move(name), mark});
     }
     m_projects = std::move(entries);
     const std::vector<std::string> now = ProjectNames();
@@ -228,6 +233,10 @@ void ProjectLists::Reload()
 
 bool ProjectLists::ProjectListed(std::string_view domain, std::string_view name) const
 {
+    if (std::any_of(m_later.begin(), m_later.end(), [&](const LaterProject& later) {
+            return later.domain == domain && later.values.projectName == name;
+        }))
+        return true;
     if (m_selectedDomain >= 0 && m_currentDomain == domain)
         return std::any_of(m_projects.begin(), m_projects.end(),
                            [&](const ProjectListEntry& entry) { return entry.name == name; });
@@ -240,16 +249,27 @@ std::string ProjectLists::NewProjectProblem(std::string_view domain, std::string
         return problem;
     if (std::string problem = CheckProjectName(domain, name, m_store.AppDir()); !problem.empty())
         return problem;
-    std::vector<std::string> listed = m_store.ReadProjectList(domain);
+    // The stored list, the list on screen and the projects waiting to be written: a domain may hold
+    // thousands, so nothing is copied and a file name is made only for a name of the same length.
+    const std::string file = ProjectFileName(name);
+    std::string problem;
+    auto check = [&](const std::string& other) {
+        if (other == name)
+            problem = MessageText("duplicateproject");
+        else if (other.size() == file.size() && ProjectFileName(other) == file)
+            problem = MessageWith(msg::kSameProjectFile, {name, other});
+        return problem.empty();
+    };
+    for (const std::string& other : m_store.ReadProjectList(domain))
+        if (!check(other))
+            return problem;
     if (m_selectedDomain >= 0 && m_currentDomain == domain)
         for (const ProjectListEntry& entry : m_projects)
-            listed.push_back(entry.name);
-    if (Contains(listed, name))
-        return MessageText("duplicateproject");
-    const std::string file = ProjectFileName(name);
-    for (const std::string& other : listed)
-        if (ProjectFileName(other) == file)
-            return MessageWith(msg::kSameProjectFile, {name, other});
+            if (!check(entry.name))
+                return problem;
+    for (const LaterProject& later : m_later)
+        if (later.domain == domain && !check(later.values.projectName))
+            return problem;
     return {};
 }
 
@@ -271,18 +291,56 @@ void ProjectLists::AddDomain(const std::string& domain)
 void ProjectLists::AddProject(std::string_view domain, const IntakeRecord& values)
 {
     const Change change(*this);
-    const std::string& name = values.projectName;
-    if (const std::string problem = NewProjectProblem(domain, name); !problem.empty())
+    if (std::string problem = AddProjectLater(domain, values); !problem.empty())
         throw PlatformError(problem);
-    std::vector<std::string> names = m_store.ReadProjectList(domain);
-    names.insert(std::upper_bound(names.begin(), names.end(), name, NameBefore), name);
-    m_store.CreateProjectFile(domain, names, values);
-    if (m_selectedDomain < 0 || m_currentDomain != domain)
+    WriteLaterProjects();
+}
+
+std::string ProjectLists::AddProjectLater(std::string_view domain, const IntakeRecord& values)
+{
+    std::string problem = NewProjectProblem(domain, values.projectName);
+    if (problem.empty())
+        m_later.push_back({std::string(domain), values});
+    return problem;
+}
+
+void ProjectLists::WriteLaterProjects()
+{
+    if (m_later.empty())
         return;
-    // The list on screen takes the file's list; the new project is selected and loaded.
-    TakeProjects(std::move(names));
-    const std::vector<std::string> now = ProjectNames();
-    m_selectedProject = static_cast<int>(std::find(now.begin(), now.end(), name) - now.begin());
+    const Change change(*this);
+    std::vector<LaterProject> group = std::move(m_later);
+    m_later.clear();
+    std::string shown; // the last project of the current domain
+    std::vector<bool> done(group.size(), false);
+    for (std::size_t first = 0; first < group.size(); ++first) {
+        if (done[first])
+            continue;
+        const std::string domain = group[first].domain;
+        std::vector<IntakeRecord> values;
+        for (std::size_t i = first; i < group.size(); ++i) {
+            if (!done[i] && group[i].domain == domain) {
+                done[i] = true;
+                values.push_back(std::move(group[i].values));
+            }
+        }
+        // The list as it is on disk now: what another process added meanwhile stays.
+        std::vector<std::string> names = m_store.ReadProjectList(domain);
+        for (const IntakeRecord& added : values)
+            names.insert(std::upper_bound(names.begin(), names.end(), added.projectName, NameBefore),
+                         added.projectName);
+        m_store.CreateProjectFiles(domain, names, values);
+        if (m_selectedDomain >= 0 && m_currentDomain == domain) {
+            TakeProjects(std::move(names));
+            shown = values.back().projectName;
+        }
+    }
+    if (shown.empty())
+        return;
+    // The list on screen has the new projects; the last one is selected and loaded.
+    const auto selected = std::find_if(m_projects.begin(), m_projects.end(),
+                                       [&](const ProjectListEntry& entry) { return entry.name == shown; });
+    m_selectedProject = static_cast<int>(selected - m_projects.begin());
     LoadProject();
 }
 

@@ -97,6 +97,17 @@ public:
     void AddProject(std::string_view domain, const IntakeRecord& values);
     // The same for the current domain.
     void AddProject(const IntakeRecord& values);
+    // Adding many projects (the site import): a project added later waits in a group and counts as
+    // listed for ProjectListed and NewProjectProblem; WriteLaterProjects writes the group, so that
+    // a whole group reaches the disk with one flush. Returns why the project cannot be added
+    // (NewProjectProblem; nothing waits then), or empty.
+    [[nodiscard]] std::string AddProjectLater(std::string_view domain, const IntakeRecord& values);
+    std::size_t LaterProjects() const { return m_later.size(); }
+    // Writes the waiting projects as AddProject would one by one: each project file whole, all of
+    // them flushed to disk together before each domain's list is written once to name them. The
+    // last one of the current domain is selected and loaded. When a write fails the waiting group
+    // is dropped and the PlatformError goes to the caller; the files name no project half-way.
+    void WriteLaterProjects();
     // Selects a listed project, selecting its domain first when it is not the current one. False
     // when the domain or the project is not listed.
     bool SelectProjectByName(std::string_view domain, std::string_view name);
@@ -166,6 +177,11 @@ private:
     int m_changeDepth = 0;
     bool m_reloadPending = false;
     bool m_toldUnopenedPassword = false;
+    struct LaterProject {
+        std::string domain;
+        IntakeRecord values;
+    };
+    std::vector<LaterProject> m_later;
 };
 
 } // namespace halvora

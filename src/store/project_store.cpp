@@ -93,8 +93,24 @@ void ProjectStore::StoreDomainList(const std::vector<std::string>& domains, std:
 void ProjectStore::CreateProjectFile(std::string_view domain, const std::vector<std::string>& projects,
                                      const IntakeRecord& v)
 {
+    CreateProjectFiles(domain, projects, {v});
+}
+
+void ProjectStore::CreateProjectFiles(std::string_view domain, const std::vector<std::string>& projects,
+                                      const std::vector<IntakeRecord>& values)
+{
     if (const std::string problem = CheckDomainName(domain, m_appDir); !problem.empty())
         throw PlatformError(problem);
+    std::vector<FileContents> files;
+    files.reserve(values.size());
+    for (const IntakeRecord& v : values)
+        files.push_back(NewProjectFile(domain, v));
+    WriteFilesAtomic(files);
+    WriteListFile(ProjectListPath(domain), "Session", projects);
+}
+
+FileContents ProjectStore::NewProjectFile(std::string_view domain, const IntakeRecord& v) const
+{
     if (const std::string problem = CheckProjectName(domain, v.projectName, m_appDir); !problem.empty())
         throw PlatformError(problem);
     using namespace projectkeys;
@@ -103,9 +119,10 @@ void ProjectStore::CreateProjectFile(std::string_view domain, const std::vector<
     // The password is sealed before anything is written, so that a missing key leaves no half-made
     // project behind.
     const std::optional<std::string> password = PasswordToStore(projectPath, section, SingleLine(v.password));
-    WriteListFile(ProjectListPath(domain), "Session", projects);
 
     IniFile file(projectPath);
+    if (!file.ReadError().empty())
+        throw PlatformError(file.ReadError() + " It was left as it is.");
     // Each value is one line of the file: a line break in it must not start another key.
     auto put = [&](std::string_view key, std::string_view value) { file.WriteString(section, key, SingleLine(value)); };
     put(kUrl, v.url);
@@ -133,7 +150,7 @@ void ProjectStore::CreateProjectFile(std::string_view domain, const std::vector<
     put(kSubmitFfa, kProjectTrue);
     put(kSubmitNetworks, kProjectTrue);
     put(kGenReport, kProjectTrue);
-    file.UpdateFile();
+    return {projectPath, file.TakeText()};
 }
 
 bool ProjectStore::WriteProjectField(std::string_view domain, std::string_view projectFile, std::string_view section,

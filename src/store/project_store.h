@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/files.h"
 #include "store/lists_lock.h"
 #include "store/project_record.h"
 
@@ -41,11 +42,17 @@ public:
     // project folder of `newDomain`. Refuses an unusable name before writing anything.
     void StoreDomainList(const std::vector<std::string>& domains, std::string_view newDomain);
 
-    // Writes the domain's project list file from `projects` (already holding the new name) and
-    // creates or updates the project file with the creation keys of `values`. A password too long
-    // for its line is refused (PlatformError) before anything is written.
+    // Creates or updates the project file with the creation keys of `values`, then writes the
+    // domain's project list file from `projects` (already holding the new name): the list never
+    // names a project whose file is not there. A password too long for its line is refused
+    // (PlatformError) before anything is written.
     void CreateProjectFile(std::string_view domain, const std::vector<std::string>& projects,
                            const IntakeRecord& values);
+    // The same for several new projects of `domain` (`projects` holds all their names): the
+    // project files reach the disk together with one flush, each whole or as it was, before the
+    // list is written once.
+    void CreateProjectFiles(std::string_view domain, const std::vector<std::string>& projects,
+                            const std::vector<IntakeRecord>& values);
 
     // Writes one key of one section of a project file of `domain`. Nothing is written when the
     // value is unchanged. Returns whether the file changed.
@@ -57,6 +64,9 @@ public:
     bool WriteProjectPassword(std::string_view domain, std::string_view projectFile, std::string_view plain);
 
 private:
+    // The path and the text of a new project's file with the creation keys of `values`.
+    FileContents NewProjectFile(std::string_view domain, const IntakeRecord& values) const;
+
     // The text to store for a project password: its sealed form (the stored one when it seals the
     // same password), the empty text, or nullopt when the stored value must stay.
     std::optional<std::string> PasswordToStore(const std::string& path, std::string_view section,

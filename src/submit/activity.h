@@ -6,9 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace halvora {
 
@@ -37,12 +37,13 @@ struct ActivityRow {
 };
 
 // The engine activity list of the run. Rows are appended and changed in place; emptying it starts
-// a new generation, so that a late event of a request whose row is gone can tell.
+// a new generation, so that a late event of a request whose row is gone can tell. The rows live in a
+// deque: a run over a large database adds a row per record, and a growing vector would move them all.
 class ActivityList final {
 public:
     enum class Change { Added, Changed, Cleared };
 
-    const std::vector<ActivityRow>& Rows() const { return m_rows; }
+    const std::deque<ActivityRow>& Rows() const { return m_rows; }
     std::size_t Size() const { return m_rows.size(); }
     const ActivityRow& Row(std::size_t index) const { return m_rows.at(index); }
     std::uint64_t Generation() const { return m_generation; }
@@ -76,7 +77,7 @@ public:
 private:
     void Tell(Change change, std::size_t row) { m_changes.Emit(change, row); }
 
-    std::vector<ActivityRow> m_rows;
+    std::deque<ActivityRow> m_rows;
     std::uint64_t m_generation = 0;
     Signal<Change, std::size_t> m_changes;
 };

@@ -27,7 +27,12 @@ EntryLines ToEntryLines(const QueueEntryLines& entry)
             entry.report};
 }
 
-std::vector<ReportRow> ToReportRows(const std::vector<ActivityRow>& rows)
+bool WantsReport(const EntryLines& entry)
+{
+    return entry.report == MessageText(msg::kGenerateReportYes);
+}
+
+std::vector<ReportRow> ToReportRows(const std::deque<ActivityRow>& rows)
 {
     std::vector<ReportRow> result;
     result.reserve(rows.size());
@@ -63,7 +68,7 @@ RecordResult RecordSubmission(const EntryLines& entry, const std::vector<ReportR
     const Date today = context.clock.Today();
 
     // The report, when the entry asks for one.
-    if (entry.report == MessageText(msg::kGenerateReportYes)) {
+    if (WantsReport(entry)) {
         const std::string path = ReportPath(context.store, domain, projectFile, context.dates, today);
         try {
             const ProjectRecord project = context.store.ReadProject(domain, projectFile);

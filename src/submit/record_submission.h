@@ -23,7 +23,9 @@ class ProjectStore;
 // The queue entry and the run's activity rows as the report and the history take them: the top
 // line as plain text (the queue's line escapes the names for its markup), the page counts as text.
 EntryLines ToEntryLines(const QueueEntryLines& entry);
-std::vector<ReportRow> ToReportRows(const std::vector<ActivityRow>& rows);
+std::vector<ReportRow> ToReportRows(const std::deque<ActivityRow>& rows);
+// Whether the entry asks for a report.
+bool WantsReport(const EntryLines& entry);
 
 // The domain and the project name of a queue entry's top line, domain + " [" + project + "]".
 struct EntryProject {

@@ -40,6 +40,7 @@ SubmissionRun::~SubmissionRun()
     m_inFlight.clear();
     if (m_services.timer.IsActive())
         m_services.timer.Stop();
+    StopStepTimer();
 }
 
 bool SubmissionRun::Active() const
@@ -115,6 +116,7 @@ void SubmissionRun::pausesubClick()
     m_queue.SetButtons({true, false, true, false});
     m_queue.SetLine(CurrentEntry(), QueueLine::Status, Message(msg::kStatusPaused));
     SetTimer(false);
+    StopStepTimer();
 }
 
 void SubmissionRun::stopsubClick()
@@ -124,6 +126,7 @@ void SubmissionRun::stopsubClick()
     SetTray(false);
     SetTimer(false);
     SetImage(false);
+    StopStepTimer();
     // No request starts while the end-of-entry work runs (it may show a dialog); Stop stays on so
     // that nothing takes the queue meanwhile.
     m_queue.SetButtons({false, false, true, false});
@@ -155,6 +158,7 @@ void SubmissionRun::resetsubClick()
     m_current.reset();
     SetTimer(false);
     SetImage(false);
+    StopStepTimer();
 }
 
 // --- The walk.
@@ -209,6 +213,8 @@ void SubmissionRun::RunStep()
         ~Guard() { flag = false; }
     } guard{m_inRunStep};
     m_inRunStep = true;
+    m_stepRecords = 0;
+    m_stepStartMs = m_services.clock.MonotonicMs();
     do {
         m_runStepAgain = false;
         RunStepPass();
@@ -236,6 +242,11 @@ void SubmissionRun::RunStepPass()
             FinishEntry();
             return;
         }
+        if (StepSpent()) {
+            ContinueLater();
+            return;
+        }
+        ++m_stepRecords;
 
         const EngineRecord record = walker->Record();
         const bool mainDatabase = walker == &m_mainWalker;
@@ -265,6 +276,31 @@ void SubmissionRun::RunStepPass()
         }
         SendRequest(current, index, pageCount, verdict.request);
     }
+}
+
+bool SubmissionRun::StepSpent()
+{
+    if (!m_services.stepTimer)
+        return false;
+    return m_stepRecords >= kRecordsPerStep || m_services.clock.MonotonicMs() - m_stepStartMs >= kStepBudgetMs;
+}
+
+void SubmissionRun::ContinueLater()
+{
+    Timer& step = *m_services.stepTimer;
+    if (step.IsActive())
+        return;
+    step.Start(0, [this] {
+        // One step per tick: the timer goes on only when the step leaves records again.
+        m_services.stepTimer->Stop();
+        RunStep();
+    });
+}
+
+void SubmissionRun::StopStepTimer()
+{
+    if (m_services.stepTimer && m_services.stepTimer->IsActive())
+        m_services.stepTimer->Stop();
 }
 
 void SubmissionRun::FinishEntry()
@@ -422,9 +458,8 @@ void SubmissionRun::CallEntryEnd(HtmlTree::NodeId entry)
     if (!m_entryEnd || !m_queue.Contains(entry))
         return;
     const QueueEntryLines lines = m_queue.Lines(entry);
-    const std::vector<ActivityRow> rows = m_activity.Rows();
     try {
-        m_entryEnd(lines, rows, m_scheduledRunActive);
+        m_entryEnd(lines, m_activity, m_scheduledRunActive);
     } catch (const std::exception& error) {
         // A history or report that cannot be written: told, and the run goes on.
         m_services.dialogs.ShowError(error.what());

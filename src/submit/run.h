@@ -35,6 +35,11 @@ class Timer;
 // Everything happens on the user-interface thread. The HTTP clients never call back inside a call,
 // but the message dialog runs a nested event loop, so the run's step may be asked for while it is
 // working: it then only notes that another pass is due, and the loop never exceeds "Ports:".
+//
+// A step walks a bounded number of records (kRecordsPerStep, and no longer than kStepBudgetMs):
+// when records that are skipped or not selected follow each other by the thousand, the walk hands
+// control back to the event loop and goes on from its step timer, so that the window keeps
+// answering. Without a step timer a step walks until the ports are full or the records run out.
 class SubmissionRun final {
 public:
     struct Services {
@@ -47,17 +52,22 @@ public:
         const ConnectionOptions& connection; // "Ports:" and "Timeout:", read when needed
         HttpClientFactory& factory;
         Timer& timer; // the 100 ms tick; runs exactly while a run is active
+        // Goes on with a walk that handed control back (started with interval 0); optional.
+        Timer* stepTimer = nullptr;
     };
 
-    // The end of an entry (finished or stopped): the entry's lines, the activity rows as they
-    // stand, and whether the entry came from the scheduler. It may throw PlatformError (a history
-    // or report that cannot be written): the user is told and the run goes on.
+    // The end of an entry (finished or stopped): the entry's lines, the activity list as it
+    // stands (read it during the call only), and whether the entry came from the scheduler. It may throw PlatformError
+    // (a history or report that cannot be written): the user is told and the run goes on.
     using EntryEndHandler =
-        std::function<void(const QueueEntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduled)>;
+        std::function<void(const QueueEntryLines& entry, const ActivityList& activity, bool scheduled)>;
 
     static constexpr int kTickMs = 100;
     // The tick counter steps 0 to 16; the time-outs are tested when it goes back to 0.
     static constexpr int kLastTick = 16;
+    // The most records one step walks, and the longest it walks, before it hands control back.
+    static constexpr int kRecordsPerStep = 256;
+    static constexpr std::int64_t kStepBudgetMs = 20;
 
     SubmissionRun(SubmissionQueue& queue, Services services);
     ~SubmissionRun();
@@ -139,6 +149,10 @@ private:
     void NextEntry();
     void RunStep();
     void RunStepPass();
+    // Whether this step has walked its share; then the walk goes on from the step timer.
+    bool StepSpent();
+    void ContinueLater();
+    void StopStepTimer();
     void FinishEntry();
     void SendRequest(const std::shared_ptr<EntryProgress>& entry, std::size_t row, long long pageCount,
                      const EngineRequest& request);
@@ -168,6 +182,8 @@ private:
     int m_tick = 0;
     bool m_inRunStep = false;
     bool m_runStepAgain = false;
+    int m_stepRecords = 0;
+    std::int64_t m_stepStartMs = 0;
 
     EntryEndHandler m_entryEnd;
     Signal<bool> m_timerChanged;

@@ -8,14 +8,15 @@
 
 namespace halvora {
 
-SubmissionService::SubmissionService(Services services, std::unique_ptr<Timer> timer)
-    : m_services(services), m_timer(std::move(timer)),
+SubmissionService::SubmissionService(Services services, std::unique_ptr<Timer> timer, std::unique_ptr<Timer> stepTimer)
+    : m_services(services), m_timer(std::move(timer)), m_stepTimer(std::move(stepTimer)),
       m_queue({services.clock, services.dates, services.dialogs, services.store, services.engines}),
       m_run(m_queue, {services.clock, services.dates, services.dialogs, services.settings, services.store,
-                      services.engines, services.connection, services.factory, *m_timer})
+                      services.engines, services.connection, services.factory, *m_timer, m_stepTimer.get()})
 {
-    m_run.SetEntryEndHandler([this](const QueueEntryLines& entry, const std::vector<ActivityRow>& rows,
-                                    bool scheduled) { RecordEntry(entry, rows, scheduled); });
+    m_run.SetEntryEndHandler([this](const QueueEntryLines& entry, const ActivityList& activity, bool scheduled) {
+        RecordEntry(entry, activity, scheduled);
+    });
     // The database commands are refused exactly while the run's timer runs.
     m_timerWatch = m_run.TimerChanged().Connect([this](bool running) {
         if (m_active == running)
@@ -32,12 +33,15 @@ void SubmissionService::AddCheckedProjects(std::string_view domain, const std::v
     m_queue.AddCheckedProjects(domain, checked);
 }
 
-void SubmissionService::RecordEntry(const QueueEntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduled)
+void SubmissionService::RecordEntry(const QueueEntryLines& entry, const ActivityList& activity, bool scheduled)
 {
     const RecordContext context{
         m_services.store,    m_services.clock,      m_services.dates, m_services.dialogs, m_services.reports.Options(),
         &m_services.history, m_rebuildScheduledList};
-    RecordSubmission(ToEntryLines(entry), ToReportRows(rows), scheduled, context);
+    const EntryLines lines = ToEntryLines(entry);
+    // A run over a large database has a row per record: the rows are copied only for a report.
+    RecordSubmission(lines, WantsReport(lines) ? ToReportRows(activity.Rows()) : std::vector<ReportRow>{}, scheduled,
+                     context);
     m_entryRecorded.Emit(entry, m_run.CurrentTallies(), scheduled);
 }
 

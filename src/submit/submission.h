@@ -44,7 +44,8 @@ public:
         HistoryView& history;
     };
 
-    SubmissionService(Services services, std::unique_ptr<Timer> timer);
+    // `stepTimer` (optional) lets the run hand control back to the event loop during long walks.
+    SubmissionService(Services services, std::unique_ptr<Timer> timer, std::unique_ptr<Timer> stepTimer = nullptr);
     ~SubmissionService();
     SubmissionService(const SubmissionService&) = delete;
     SubmissionService& operator=(const SubmissionService&) = delete;
@@ -69,10 +70,11 @@ public:
     void SetScheduledListRebuilder(std::function<void()> rebuild) { m_rebuildScheduledList = std::move(rebuild); }
 
 private:
-    void RecordEntry(const QueueEntryLines& entry, const std::vector<ActivityRow>& rows, bool scheduled);
+    void RecordEntry(const QueueEntryLines& entry, const ActivityList& activity, bool scheduled);
 
     Services m_services;
     std::unique_ptr<Timer> m_timer;
+    std::unique_ptr<Timer> m_stepTimer;
     SubmissionQueue m_queue;
     SubmissionRun m_run;
     bool m_active = false;

@@ -82,6 +82,10 @@ DatabasePage::DatabasePage(EngineDatabase& database, EngineTableKind kind, Dialo
     layout->addWidget(BuildFilters(), 0, Qt::AlignTop);
     layout->addWidget(BuildEditor(), 1);
     Refresh();
+    // A write that failed after the change was shown: the table stays modified and is written again
+    // at the next change or at close.
+    m_writeFailed =
+        database.Table(kind).WriteFailed().Connect([this](const std::string& error) { m_dialogs.ShowError(error); });
 }
 
 QWidget* DatabasePage::BuildFilters()

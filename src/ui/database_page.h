@@ -63,6 +63,7 @@ private:
     EngineTableKind m_kind;
     Dialogs& m_dialogs;
     bool m_loading = false;
+    Subscription m_writeFailed;
 
     std::array<QRadioButton*, 4> m_filters{};
     std::array<QLCDNumber*, 5> m_counts{};

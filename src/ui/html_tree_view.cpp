@@ -4,6 +4,7 @@
 #include "ui/text_codec.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -47,14 +48,27 @@ public:
         painter->restore();
     }
 
+    // Laying out a line's HTML is what costs: the size of a text in a font is kept, so that the
+    // column's width over thousands of lines does not lay them all out again at every change.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
+        const QString key = opt.font.key() + QLatin1Char('\n') + opt.text;
+        if (const auto found = m_sizes.constFind(key); found != m_sizes.constEnd())
+            return *found;
         QTextDocument document;
         PrepareDocument(document, opt.text, opt.font);
-        return QSize(static_cast<int>(document.idealWidth()) + 4, static_cast<int>(document.size().height()));
+        const QSize size(static_cast<int>(document.idealWidth()) + 4, static_cast<int>(document.size().height()));
+        if (m_sizes.size() >= kKeptSizes)
+            m_sizes.clear();
+        m_sizes.insert(key, size);
+        return size;
     }
+
+private:
+    static constexpr qsizetype kKeptSizes = 20000;
+    mutable QHash<QString, QSize> m_sizes;
 };
 
 } // namespace
@@ -67,6 +81,8 @@ HtmlTreeView::HtmlTreeView(QWidget* parent) : QTreeWidget(parent)
     setMouseTracking(true);
     setUniformRowHeights(true);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The width follows the lines on screen, not every line of a tree of thousands.
+    header()->setResizeContentsPrecision(0);
     header()->setStretchLastSection(false);
 }
 

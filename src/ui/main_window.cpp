@@ -67,6 +67,37 @@ QLCDNumber* MakeLed(const char* name, QWidget* parent)
 // Shows the project form without scrolling.
 constexpr QSize kDefaultSize(960, 640);
 
+// Makes `list` show `texts` changing only what differs: the lines they share at the start and at
+// the end stay (with their selection and the scroll position), the lines between are replaced. A
+// project added or removed changes one line; a domain of another list is built in one go.
+void ShowLines(QListWidget& list, const QStringList& texts, bool checkable)
+{
+    const int count = static_cast<int>(texts.size());
+    int head = 0;
+    while (head < list.count() && head < count && list.item(head)->text() == texts[head])
+        ++head;
+    int tail = 0;
+    while (tail < list.count() - head && tail < count - head &&
+           list.item(list.count() - 1 - tail)->text() == texts[count - 1 - tail])
+        ++tail;
+    const int removed = list.count() - head - tail;
+    const int added = count - head - tail;
+    if (removed == list.count() && removed > 0) {
+        list.clear();
+    } else {
+        for (int row = head + removed - 1; row >= head; --row)
+            delete list.takeItem(row);
+    }
+    for (int row = head; row < head + added; ++row) {
+        auto* item = new QListWidgetItem(texts[row]);
+        if (checkable) {
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+        list.insertItem(row, item);
+    }
+}
+
 } // namespace
 
 TForm1::TForm1(Workspace& workspace, TDialog97& dialog, QtDialogs& dialogs, QWidget* parent)
@@ -138,6 +169,7 @@ void TForm1::BuildLeftPanel(QWidget* parent)
     domainsLayout->setContentsMargins(0, 0, 0, 0);
     m_domainList = new QListWidget(domainsArea);
     m_domainList->setObjectName(QStringLiteral("DomainList"));
+    m_domainList->setUniformItemSizes(true);
     m_domainList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_domainCount = MakeLed("CLEDLabel2", domainsArea);
     domainsLayout->addWidget(m_domainList, 1);
@@ -151,6 +183,7 @@ void TForm1::BuildLeftPanel(QWidget* parent)
     projectsLayout->setContentsMargins(0, 0, 0, 0);
     m_sesList = new QListWidget(projectsArea);
     m_sesList->setObjectName(QStringLiteral("SesList"));
+    m_sesList->setUniformItemSizes(true);
     m_sesList->setContextMenuPolicy(Qt::CustomContextMenu);
     m_projectCount = MakeLed("CLEDLabel1", projectsArea);
     projectsLayout->addWidget(m_sesList, 1);
@@ -453,20 +486,28 @@ void TForm1::RefreshLists()
 {
     m_refreshing = true;
     const auto& domains = m_workspace.Lists().DomainList();
-    m_domainList->clear();
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(domains.size()));
     for (const std::string& domain : domains)
-        m_domainList->addItem(FromBytes(domain));
-    m_domainList->setCurrentRow(m_workspace.Lists().SelectedDomain());
+        texts.push_back(FromBytes(domain));
+    ShowLines(*m_domainList, texts, false);
+    if (m_domainList->currentRow() != m_workspace.Lists().SelectedDomain())
+        m_domainList->setCurrentRow(m_workspace.Lists().SelectedDomain());
     m_domainCount->display(static_cast<int>(domains.size()));
 
     const auto& projects = m_workspace.Lists().ProjectList();
-    m_sesList->clear();
-    for (const ProjectListEntry& entry : projects) {
-        auto* item = new QListWidgetItem(FromBytes(entry.name), m_sesList);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(entry.checked ? Qt::Checked : Qt::Unchecked);
+    texts.clear();
+    texts.reserve(static_cast<qsizetype>(projects.size()));
+    for (const ProjectListEntry& entry : projects)
+        texts.push_back(FromBytes(entry.name));
+    ShowLines(*m_sesList, texts, true);
+    for (int row = 0; row < m_sesList->count(); ++row) {
+        const Qt::CheckState state = projects[static_cast<std::size_t>(row)].checked ? Qt::Checked : Qt::Unchecked;
+        if (QListWidgetItem* item = m_sesList->item(row); item->checkState() != state)
+            item->setCheckState(state);
     }
-    m_sesList->setCurrentRow(m_workspace.Lists().SelectedProject());
+    if (m_sesList->currentRow() != m_workspace.Lists().SelectedProject())
+        m_sesList->setCurrentRow(m_workspace.Lists().SelectedProject());
     m_projectCount->display(static_cast<int>(projects.size()));
     m_refreshing = false;
 }

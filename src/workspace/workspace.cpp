@@ -59,7 +59,7 @@ Workspace::Workspace(Services services)
         m_submission = std::make_unique<SubmissionService>(
             SubmissionService::Services{*m_clock, *m_dates, *m_dialogs, m_settings, m_store, *m_engines, m_connection,
                                         *m_submitFactory, m_reports, m_history},
-            services.newTimer());
+            services.newTimer(), services.newStepTimer ? services.newStepTimer() : nullptr);
         // The editor's record takes the last submission that an entry stored.
         m_wiring.push_back(m_submission->EntryRecorded().Connect(
             [this](const QueueEntryLines& entry, const SubmissionRun::Tallies&, bool) {
@@ -69,7 +69,7 @@ Workspace::Workspace(Services services)
     }
     if (m_newHttpClient) {
         m_importClient = NewHttpClient();
-        m_import = std::make_unique<SiteImport>(m_lists, *m_importClient, *m_dialogs);
+        m_import = std::make_unique<SiteImport>(m_lists, *m_importClient, *m_dialogs, *m_clock);
         m_rankingClient = NewHttpClient();
         m_ranking = std::make_unique<RankingCheck>(m_appDir, m_settings, *m_rankingClient, *m_dialogs,
                                                    std::move(services.decimalSeparator));

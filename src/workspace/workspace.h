@@ -62,6 +62,9 @@ public:
         // The maker of the scheduler's animation timer (100 ms frames); without it newTimer makes
         // it (before the run's timer).
         std::function<std::unique_ptr<Timer>()> newAnimationTimer{};
+        // The maker of the submission run's step timer, by which a long walk over the target
+        // records goes on after the event loop has run; without it the run walks in one go.
+        std::function<std::unique_ptr<Timer>()> newStepTimer{};
         // The desktop's autostart lists; with them the scheduler registers the program to start at
         // logon while it runs.
         Autostart* autostart = nullptr;

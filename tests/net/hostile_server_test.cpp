@@ -168,7 +168,7 @@ TEST_P(Hostile, TheImportReportsThePageAsFailedAndEnds)
     std::unique_ptr<HttpClient> client = LongLivedClient();
     int ends = 0;
     {
-        SiteImport import(lists, *client, dialogs);
+        SiteImport import(lists, *client, dialogs, world.clock);
         Subscription ended = import.Ended().Connect([&](SiteImport::Outcome) { ++ends; });
         ImportRequest request;
         request.startUrl = server.Url("/");

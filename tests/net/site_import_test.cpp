@@ -62,7 +62,7 @@ struct NetImport : ::testing::Test {
         store->StoreDomainList({domain}, domain);
         lists->Load();
         client = std::make_unique<CurlHttpClient>(multi);
-        import = std::make_unique<SiteImport>(*lists, *client, dialogs);
+        import = std::make_unique<SiteImport>(*lists, *client, dialogs, clock);
         ended = import->Ended().Connect([this](SiteImport::Outcome how) { outcome = how; });
 
         server.SetReply("/", ScriptedReply::Ok(kHome));

@@ -2,6 +2,7 @@
 #include "core/dialogs.h"
 #include "core/files.h"
 #include "engines/engine_database.h"
+#include "platform/qt_file_write_queue.h"
 #include "support/temp_dir.h"
 #include "ui/database_page.h"
 #include "ui/manual_engines_view.h"
@@ -18,6 +19,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
+
+#include <filesystem>
 
 using namespace halvora;
 
@@ -199,10 +202,12 @@ private Q_SLOTS:
         Press(page, "NavNext");
         QCOMPARE(Item(page, "e_name"), QStringLiteral("Eta Classifieds"));
         QVERIFY(!page.findChild<QToolButton*>("NavNext")->isEnabled());
-        // An outside change to the file shows after "All Types", which reads the file again.
-        install.dir.Write("data/data.czc", "1,Only One,ENGINE\r\n");
+        // "All Types" shows every record again, from the first.
         page.findChild<QRadioButton*>("RadioAllTypes")->click();
-        QCOMPARE(Item(page, "e_name"), QStringLiteral("Only One"));
+        QCOMPARE(Item(page, "e_name"), QStringLiteral("Alpha Search"));
+        Press(page, "NavNext");
+        QCOMPARE(Item(page, "e_name"), QStringLiteral("Beta FFA"));
+        QCOMPARE(Leds(page), (QList<int>{18, 3, 2, 2, 15}));
     }
 
     void aFailedWriteIsShownAsAnError()
@@ -214,6 +219,25 @@ private Q_SLOTS:
         Press(page, "NavPost");
         QCOMPARE(install.dialogs.errors.size(), std::size_t(1));
         QVERIFY(install.dialogs.errors[0].find("data.czc") != std::string::npos);
+    }
+
+    void aWriteThatFailsOffTheWindowsThreadIsShownAndDoneAgain()
+    {
+        Installation install;
+        QtFileWriteQueue queue;
+        install.database.SetWriteQueue(&queue);
+        DatabasePage page(install.database, EngineTableKind::Main, install.dialogs);
+        const std::string blocker = "data/data.czc.tmp-" + std::to_string(QCoreApplication::applicationPid());
+        install.dir.Write(blocker + "/x", "");
+        QTest::keyClicks(page.findChild<QLineEdit*>("Item_e_name"), "!");
+        Press(page, "NavPost");
+        QTRY_COMPARE(install.dialogs.errors.size(), std::size_t(1));
+        QVERIFY(install.dialogs.errors[0].find("data.czc") != std::string::npos);
+        QVERIFY(install.database.EnginesTable().Modified());
+        // Once the write can be done, closing writes the change.
+        std::filesystem::remove_all(install.dir.File(blocker));
+        install.database.Close();
+        QVERIFY(install.dir.Read("data/data.czc").rfind("1,!Alpha Search,", 0) == 0);
     }
 
     void manualEnginesRenderCellsAndOpenOnlyWebLinks()

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QLCDNumber>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolBox>
 #include <QUrl>
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void aMissingTabPictureStopsThePageSwitch();
     void aMissingInstallationFileLeavesTheListsLoaded();
     void changesOfAnotherProcessShowInTheLists();
+    void aChangedListKeepsItsLinesScrollAndMarks();
     void eachDatabasePanelIsBuiltOnItsOwn();
     void aFileTheDesktopCannotOpenIsTold();
     void quitEndsTheProgramAndTheWindowOpensAsItWasLeft();
@@ -288,6 +290,57 @@ void MainWindowTest::listsShowTheStoredDomainsSorted()
     QCOMPARE(QString::fromStdString(fixture.root->GetWorkspace().Lists().CurrentDomain()), QStringLiteral("zeta.org"));
     QCOMPARE(projects->count(), 0);
     QCOMPARE(window.findChild<QLCDNumber*>(QStringLiteral("CLEDLabel1"))->intValue(), 0);
+}
+
+// A project added to a long list changes one line: the other lines, their check marks, the
+// selection and the place the user scrolled to stay.
+void MainWindowTest::aChangedListKeepsItsLinesScrollAndMarks()
+{
+    test::UiFixture fixture;
+    std::string list = "[List]\r\n";
+    for (int i = 0; i < 500; ++i)
+        list += "/p" + std::to_string(1000 + i) + ".htm\r\n";
+    fixture.dir.Write("data/domains/domains.zro", "[List]\r\nb.org\r\n");
+    fixture.dir.Write("data/domains/b.org.zro", list);
+    std::filesystem::create_directories(fixture.dir.File("data/domains/projects/b.org"));
+    ui::TForm1& window = fixture.Start().MainWindow();
+    window.Command(QStringLiteral("Tab_Projects"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* projects = window.findChild<QListWidget*>(QStringLiteral("SesList"));
+    QCOMPARE(projects->count(), 500);
+    QTRY_VERIFY(projects->verticalScrollBar()->maximum() > 0);
+    projects->setCurrentRow(10);
+    projects->item(3)->setCheckState(Qt::Checked);
+    QListWidgetItem* const kept = projects->item(400);
+
+    ProjectLists& lists = fixture.root->GetWorkspace().Lists();
+    IntakeRecord project;
+    project.projectName = "/p1250a.htm";
+    project.url = "http://b.org/p1250a.htm";
+    QCOMPARE(lists.AddProjectLater("b.org", project), std::string());
+    lists.WriteLaterProjects();
+    QCOMPARE(projects->count(), 501);
+    QCOMPARE(projects->item(251)->text(), QStringLiteral("/p1250a.htm"));
+    QCOMPARE(projects->item(401), kept);
+    QCOMPARE(projects->item(3)->checkState(), Qt::Checked);
+    QCOMPARE(lists.CheckedProjects(), std::vector<std::string>{"/p1003.htm"});
+    projects->verticalScrollBar()->setValue(projects->verticalScrollBar()->value() + 30);
+    const int scrolled = projects->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+
+    // Another process removes a project above: the window follows without rebuilding the list.
+    std::string fewer = "[List]\r\n";
+    for (int i = 1; i < 500; ++i)
+        fewer += "/p" + std::to_string(1000 + i) + ".htm\r\n";
+    fixture.dir.Write("data/domains/b.org.zro", fewer + "/p1250a.htm\r\n");
+    lists.Reload();
+    QCOMPARE(projects->count(), 500);
+    QCOMPARE(projects->item(400), kept);
+    QCOMPARE(projects->item(2)->checkState(), Qt::Checked);
+    QCOMPARE(projects->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(QString::fromStdString(lists.ProjectList()[static_cast<std::size_t>(projects->currentRow())].name),
+             projects->currentItem()->text());
 }
 
 void MainWindowTest::aMissingTabPictureStopsThePageSwitch()

@@ -69,6 +69,27 @@ TEST(WriteFileAtomic, AFailedWriteKeepsTheOldFileAndLeavesNothingOpen)
     EXPECT_THROW(WriteFileAtomic(dir.File("missing/a.ini"), "x"), PlatformError);
 }
 
+TEST(WriteFilesAtomic, ReplacesEveryFileOfTheGroup)
+{
+    test::TempDir dir;
+    dir.Write("b.zro", "old b");
+    WriteFilesAtomic({{dir.File("a.zro"), "new a"}, {dir.File("b.zro"), "new b"}, {dir.File("c.zro"), ""}});
+    EXPECT_EQ(dir.Read("a.zro"), "new a");
+    EXPECT_EQ(dir.Read("b.zro"), "new b");
+    EXPECT_TRUE(dir.Exists("c.zro"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
+}
+
+// A file of the group that cannot be written: no file is replaced and no temporary file stays.
+TEST(WriteFilesAtomic, AFailedWriteReplacesNothing)
+{
+    test::TempDir dir;
+    dir.Write("a.zro", "old a");
+    EXPECT_THROW(WriteFilesAtomic({{dir.File("a.zro"), "new a"}, {dir.File("missing/b.zro"), "new b"}}), PlatformError);
+    EXPECT_EQ(dir.Read("a.zro"), "old a");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
 // A file the user made read-only (or that another user owns) in a folder where the user may write
 // is refused as a plain write would refuse it: the rename must not replace it behind the user's
 // back.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace halvora;
 
@@ -110,16 +111,18 @@ TEST_F(DatabaseFixture, KestraRecordsStayOnlyWithKesInTheTitle)
 
 TEST_F(DatabaseFixture, AKestraRecordHiddenByTheFilterIsNotPruned)
 {
-    dir.Write("data/data.czc", "1,KESTRA,ENGINE\r\n2,B,FFA\r\n");
+    dir.Write("data/data.czc", "2,B,FFA\r\n");
     EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
     db.Open();
-    ASSERT_EQ(db.EnginesTable().LineCount(), 1u);
-    dir.Write("data/data.czc", "1,KESTRA,ENGINE\r\n2,B,FFA\r\n");
-    db.ChooseFilter(K::Main, EngineFilter::AllTypes);
     db.ChooseFilter(K::Main, EngineFilter::Ffa);
-    db.Count(K::Main);
+    EngineTable& table = db.EnginesTable();
+    table.Insert();
+    table.SetValue(C::EName, "KESTRA");
+    table.SetValue(C::EngineType, "ENGINE");
+    table.Post(); // counted with the filter "FFA": the new record is not visible
     EXPECT_EQ(db.Counts(K::Main), (EngineCounts{1, 0, 1, 0, 0}));
-    EXPECT_EQ(dir.Read("data/data.czc"), "1,KESTRA,ENGINE\r\n2,B,FFA\r\n");
+    EXPECT_EQ(table.LineCount(), 2u);
+    EXPECT_NE(dir.Read("data/data.czc").find("KESTRA"), std::string::npos);
 }
 
 TEST_F(DatabaseFixture, PostsAndDeletesRecountOnlyTheVisibleRecords)
@@ -142,6 +145,91 @@ TEST_F(DatabaseFixture, PostsAndDeletesRecountOnlyTheVisibleRecords)
     EXPECT_EQ(db.Filter(K::Main), EngineFilter::AllTypes);
     db.Count(K::Main);
     EXPECT_EQ(db.Counts(K::Main), (EngineCounts{19, 3, 3, 2, 15}));
+}
+
+// The counts after each post and delete are adjusted by the changed record; they must stay what a
+// count of the whole table gives.
+TEST_F(DatabaseFixture, CountsAfterEachChangeEqualAWholeCount)
+{
+    struct Step {
+        const char* what;
+        std::function<void(EngineDatabase&, EngineTable&)> act;
+    };
+    auto setValue = [](C column, const char* value) {
+        return [column, value](EngineDatabase&, EngineTable& table) {
+            table.SetValue(column, value);
+            table.Post();
+        };
+    };
+    auto insert = [](const char* type, const char* name, const char* count) {
+        return [type, name, count](EngineDatabase&, EngineTable& table) {
+            table.Insert();
+            table.SetValue(C::EngineType, type);
+            table.SetValue(C::EName, name);
+            table.SetValue(C::ECount, count);
+            table.Post();
+        };
+    };
+    auto choose = [](K kind, EngineFilter filter) {
+        return [kind, filter](EngineDatabase& db, EngineTable&) { db.ChooseFilter(kind, filter); };
+    };
+    auto toNetwork = [](EngineDatabase&, EngineTable& table) {
+        while (table.Text("enginetype") != "NETWORKS" && table.HasNext())
+            table.Next();
+    };
+    for (const K kind : {K::Main, K::Custom}) {
+        for (const char* title : {"Halvora Enterprise", "KES Edition"}) {
+            SCOPED_TRACE(std::string(title) + (kind == K::Main ? ", main" : ", custom"));
+            dir.Write("data/data.czc", Fixture("counts.czc"));
+            dir.Write("data/datac.czc", Fixture("counts.czc"));
+            EngineDatabase db(dir.Path(), title, "english");
+            db.Open();
+            EngineTable& table = db.Table(kind);
+            const std::vector<Step> steps = {
+                {"an engine becomes a network", setValue(C::EngineType, "NETWORKS")},
+                {"a network's page count changes", setValue(C::ECount, "25")},
+                {"a page count that is no number", setValue(C::ECount, "many")},
+                {"a new FFA record", insert("FFA", "New FFA", "1")},
+                {"a new network", insert("NETWORKS", "New Net", "4")},
+                {"a new KESTRA record", insert("ENGINE", "KESTRA", "1")},
+                {"an unknown type", insert("DIRECTORY", "Dir", "2")},
+                {"the first record deleted", [](EngineDatabase&, EngineTable& t) { t.Delete(); }},
+                {"a network deleted",
+                 [&](EngineDatabase& d, EngineTable& t) {
+                     toNetwork(d, t);
+                     t.Delete();
+                 }},
+                {"FFA chosen, a record renamed",
+                 [&](EngineDatabase& d, EngineTable& t) {
+                     choose(kind, EngineFilter::Ffa)(d, t);
+                     setValue(C::EName, "Renamed")(d, t);
+                 }},
+                {"a visible record hidden by its new type", setValue(C::EngineType, "ENGINE")},
+                {"a visible record renamed KESTRA", setValue(C::EName, "KESTRA")},
+                {"a hidden new record", insert("ENGINE", "Hidden", "1")},
+                {"All Types, a record deleted",
+                 [&](EngineDatabase& d, EngineTable& t) {
+                     choose(kind, EngineFilter::AllTypes)(d, t);
+                     t.Next();
+                     t.Delete();
+                 }},
+                {"a network renamed KESTRA",
+                 [&](EngineDatabase& d, EngineTable& t) {
+                     toNetwork(d, t);
+                     setValue(C::EName, "KESTRA")(d, t);
+                 }},
+            };
+            for (const Step& step : steps) {
+                SCOPED_TRACE(step.what);
+                step.act(db, table);
+                const EngineCounts adjusted = db.Counts(kind);
+                const std::size_t lines = table.LineCount();
+                EXPECT_EQ(adjusted, CountEngines(table, title, kind == K::Main));
+                EXPECT_EQ(table.LineCount(), lines); // nothing left that a whole count would remove
+                EXPECT_EQ(dir.Read(kind == K::Main ? "data/data.czc" : "data/datac.czc"), table.Serialize());
+            }
+        }
+    }
 }
 
 TEST_F(DatabaseFixture, DeletingANetworkLowersBothNetworkCounts)
@@ -186,17 +274,29 @@ TEST_F(DatabaseFixture, ANewCustomRecordGetsTheDefaultsAndReachesTheFile)
     EXPECT_EQ(db.Counts(K::Custom), (EngineCounts{1, 0, 1, 0, 0}));
 }
 
-TEST_F(DatabaseFixture, AllTypesRereadsTheFileAndKeepsPostedChanges)
+TEST_F(DatabaseFixture, AllTypesPostsAPendingEditAndShowsTheFirstRecord)
 {
-    dir.Write("data/data.czc", "1,A,ENGINE\r\n");
+    dir.Write("data/data.czc", "1,A,ENGINE\r\n2,B,FFA\r\n");
     EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
     db.Open();
-    db.ChooseFilter(K::Main, EngineFilter::Engines);
+    db.ChooseFilter(K::Main, EngineFilter::Ffa);
     db.EnginesTable().SetValue(C::EName, "Changed");
-    db.ChooseFilter(K::Main, EngineFilter::AllTypes); // the pending edit is posted before the close
+    db.ChooseFilter(K::Main, EngineFilter::AllTypes);
     EXPECT_EQ(db.EnginesTable().Filter(), "");
-    EXPECT_EQ(db.EnginesTable().Text("e_name"), "Changed");
-    EXPECT_EQ(dir.Read("data/data.czc"), "1,Changed,ENGINE\r\n");
+    EXPECT_EQ(db.EnginesTable().State(), EngineTableState::Browse);
+    EXPECT_EQ(db.EnginesTable().Text("e_name"), "A");
+    EXPECT_EQ(dir.Read("data/data.czc"), "1,A,ENGINE\r\n2,Changed,FFA\r\n");
+}
+
+TEST_F(DatabaseFixture, AllTypesOpensATableThatCouldNotBeOpened)
+{
+    std::filesystem::remove(dir.File("data/datac.czc"));
+    dir.Write("data/data.czc", "");
+    EngineDatabase db(dir.Path(), "Halvora Enterprise", "english");
+    EXPECT_THROW(db.Open(), PlatformError);
+    dir.Write("data/datac.czc", "1,A,ENGINE\r\n");
+    db.ChooseFilter(K::Custom, EngineFilter::AllTypes);
+    EXPECT_EQ(db.CustomTable().Text("e_name"), "A");
 }
 
 TEST_F(DatabaseFixture, TheUpdaterClosesAndReopensTheMainTable)

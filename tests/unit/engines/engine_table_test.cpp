@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/errors.h"
+#include "core/file_write_queue.h"
 #include "core/files.h"
 #include "engines/engine_file_format.h"
 #include "engines/engine_table.h"
 #include "support/temp_dir.h"
 
+#include <deque>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -281,6 +283,107 @@ TEST_F(TableFixture, AFailedWriteKeepsTheChangeForTheNextTry)
     std::filesystem::remove_all(dir.File("data.czc.tmp-" + std::to_string(::getpid())));
     table.Close();
     EXPECT_EQ(File(), "1,B\r\n");
+}
+
+// Holds the writes handed over until the test runs them.
+class ManualWriteQueue final : public FileWriteQueue {
+public:
+    void Write(const std::string& path, Produce produce, Done done) override
+    {
+        m_jobs.push_back({path, std::move(produce), std::move(done)});
+    }
+    void Wait() override
+    {
+        while (!m_jobs.empty())
+            RunNext();
+    }
+    std::size_t Pending() const { return m_jobs.size(); }
+    void RunNext() { End(std::nullopt); }
+    void FailNext(const std::string& error) { End(error); }
+
+private:
+    struct Job {
+        std::string path;
+        Produce produce;
+        Done done;
+    };
+    void End(const std::optional<std::string>& error)
+    {
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        if (!error)
+            WriteFileAtomic(job.path, job.produce());
+        job.done(error);
+    }
+    std::deque<Job> m_jobs;
+};
+
+struct QueuedTableFixture : TableFixture {
+    ManualWriteQueue queue;
+    std::vector<std::string> failures;
+    Subscription watch = table.WriteFailed().Connect([this](const std::string& error) { failures.push_back(error); });
+
+    QueuedTableFixture() { table.SetWriteQueue(&queue); }
+    // The queue goes before the table: the table must not wait for it any more.
+    ~QueuedTableFixture() override
+    {
+        queue.Wait();
+        table.SetWriteQueue(nullptr);
+    }
+    void Rename(const std::string& name)
+    {
+        table.SetValue(C::EName, name);
+        ASSERT_TRUE(table.Post());
+    }
+};
+
+TEST_F(QueuedTableFixture, EachChangeHandsOverTheFileAsItWasThenAndTheWritesLandInOrder)
+{
+    OpenWith("1,A,ENGINE\r\n2,B,FFA\r\n");
+    Rename("X");
+    EXPECT_EQ(File(), "1,A,ENGINE\r\n2,B,FFA\r\n"); // not written yet
+    EXPECT_FALSE(table.Modified());
+    table.Next();
+    ASSERT_TRUE(table.Delete());
+    ASSERT_EQ(queue.Pending(), 2u);
+    queue.RunNext();
+    EXPECT_EQ(File(), "1,X,ENGINE\r\n2,B,FFA\r\n");
+    queue.RunNext();
+    EXPECT_EQ(File(), "1,X,ENGINE\r\n");
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(QueuedTableFixture, AFailedWriteIsToldAndTheTableIsWrittenAgain)
+{
+    OpenWith("1,A,ENGINE\r\n");
+    Rename("X");
+    Rename("Y");
+    queue.FailNext("disk full"); // the newer write holds this change too
+    EXPECT_EQ(failures, std::vector<std::string>{"disk full"});
+    EXPECT_FALSE(table.Modified());
+    queue.FailNext("disk still full");
+    EXPECT_TRUE(table.Modified());
+    EXPECT_EQ(File(), "1,A,ENGINE\r\n");
+    // The next change writes the whole table again.
+    Rename("Z");
+    queue.RunNext();
+    EXPECT_EQ(File(), "1,Z,ENGINE\r\n");
+    EXPECT_FALSE(table.Modified());
+}
+
+TEST_F(QueuedTableFixture, CloseWaitsForTheWritesAndWritesWhatFailed)
+{
+    OpenWith("1,A,ENGINE\r\n");
+    Rename("X");
+    table.Close(); // the queue writes only when waited for
+    EXPECT_EQ(File(), "1,X,ENGINE\r\n");
+
+    table.Open();
+    Rename("Y");
+    queue.FailNext("disk full");
+    table.Close(); // written in place
+    EXPECT_EQ(File(), "1,Y,ENGINE\r\n");
+    EXPECT_EQ(queue.Pending(), 0u);
 }
 
 } // namespace

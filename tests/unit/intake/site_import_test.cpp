@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The import against scripted replies: what the tree, the log and the files show. The crawl over
 // a real server is tested in tests/net.
+#include "core/messages.h"
 #include "intake/import.h"
 #include "store/project_lists.h"
 #include "store/project_store.h"
@@ -40,7 +41,7 @@ struct ImportFixture : ::testing::Test {
         store = std::make_unique<ProjectStore>(dir.Path(), dates, clock, nullptr);
         lists = std::make_unique<ProjectLists>(*store, dialogs);
         AddDomains({"site.test"});
-        import = std::make_unique<SiteImport>(*lists, client, dialogs);
+        import = std::make_unique<SiteImport>(*lists, client, dialogs, clock);
         ended = import->Ended().Connect([this](SiteImport::Outcome outcome) { outcomes.push_back(outcome); });
     }
 
@@ -271,7 +272,7 @@ TEST_F(ImportFixture, ProjectsGoToTheListOfTheirOwnDomain)
     Page("http://site.test/a.htm", "<title>A</title>");
     import->Start(Request("http://site.test/"));
     client.Reply(site["http://site.test/"]);
-    EXPECT_EQ(lists->ProjectList().size(), 1u);
+    EXPECT_TRUE(lists->ProjectListed("site.test", "Index")) << "waits in the group";
 
     // The user chooses the other domain while the import goes on.
     lists->SelectDomain(0);
@@ -308,18 +309,69 @@ TEST_F(ImportFixture, AProjectNameThatCannotBeAFileIsNotAdded)
     EXPECT_EQ(outcomes, std::vector{SiteImport::Outcome::Finished});
 }
 
+// Added projects are written in groups: when a second has passed since the first of a group
+// waited, and when the import ends. Until then they count as listed and their status says OK.
+TEST_F(ImportFixture, AddedProjectsAreWrittenInGroups)
+{
+    Page("http://site.test/", "<a href=\"a.htm\"><a href=\"b.htm\"><a href=\"c.htm\">");
+    Page("http://site.test/a.htm", "<title>A</title>");
+    Page("http://site.test/b.htm", "<title>B</title>");
+    Page("http://site.test/c.htm", "<title>C</title>");
+    import->Start(Request("http://site.test/"));
+    client.Reply(site["http://site.test/"]);
+    client.Reply(site["http://site.test/a.htm"]);
+    EXPECT_TRUE(store->ReadProjectList("site.test").empty());
+    EXPECT_FALSE(dir.Exists("data/domains/projects/site.test/Index.zro"));
+    EXPECT_TRUE(lists->ProjectListed("site.test", "/a.htm"));
+    EXPECT_EQ(lists->NewProjectProblem("site.test", "/a.htm"), MessageText("duplicateproject"));
+    EXPECT_EQ(Status(1), "Status: <b>OK</b>");
+
+    clock.AdvanceMs(SiteImport::kProjectGroupMs);
+    client.Reply(site["http://site.test/b.htm"]);
+    EXPECT_EQ(store->ReadProjectList("site.test"), (std::vector<std::string>{"/a.htm", "/b.htm", "Index"}));
+    EXPECT_EQ(lists->ProjectList().size(), 3u);
+    EXPECT_EQ(lists->CurrentProjectFile(), "_b.htm") << "the last one added is selected";
+    EXPECT_NE(ProjectFile("site.test", "_a.htm").find("\r\ntitle=A\r\n"), std::string::npos);
+    EXPECT_EQ(Status(1), "Status: <b>OK Succesfully added new project</b>");
+
+    // The last page: the import ends and writes what waits.
+    client.Reply(site["http://site.test/c.htm"]);
+    EXPECT_EQ(outcomes, std::vector{SiteImport::Outcome::Finished});
+    EXPECT_EQ(store->ReadProjectList("site.test").size(), 4u) << "the rest is written at the end";
+    EXPECT_EQ(Status(3), "Status: <b>OK Succesfully added new project</b>");
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(ImportFixture, AFailedWriteStopsTheImportAndIsShown)
 {
     std::filesystem::remove_all(dir.File("data/domains/projects/site.test"));
-    Page("http://site.test/", "<a href=\"a.htm\">");
+    Page("http://site.test/", "<a href=\"a.htm\"><a href=\"b.htm\">");
+    Page("http://site.test/a.htm", "<title>A</title>");
     import->Start(Request("http://site.test/"));
+    client.Reply(site["http://site.test/"]);
+    clock.AdvanceMs(SiteImport::kProjectGroupMs);
     Serve();
     EXPECT_EQ(outcomes, std::vector{SiteImport::Outcome::Stopped});
     EXPECT_FALSE(import->StopEnabled());
     EXPECT_FALSE(client.Busy());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(import->Log().back(), "Import Stopped");
-    EXPECT_EQ(client.Requests().size(), 1u);
+    EXPECT_EQ(client.Requests().size(), 2u) << "b.htm is not fetched";
+    EXPECT_EQ(Status(0), "Status: <b>OK</b>");
+    EXPECT_EQ(lists->LaterProjects(), 0u);
+}
+
+// A write that fails when the import ends stops it with the error as well.
+TEST_F(ImportFixture, AFailedWriteAtTheEndIsShown)
+{
+    std::filesystem::remove_all(dir.File("data/domains/projects/site.test"));
+    Page("http://site.test/", "<title>Home</title>");
+    import->Start(Request("http://site.test/"));
+    Serve();
+    EXPECT_EQ(outcomes, std::vector{SiteImport::Outcome::Stopped});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(import->Log().back(), "Import Stopped");
+    EXPECT_TRUE(store->ReadProjectList("site.test").empty());
 }
 
 } // namespace

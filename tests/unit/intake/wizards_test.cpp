@@ -370,7 +370,7 @@ TEST_F(WizardFixture, SpideringChoicesHandOverToTheImport)
 
     // With an import, it takes the start address, the mode, the spider options and the contact data.
     test::FakeHttp client;
-    SiteImport import(lists, client, dialogs);
+    SiteImport import(lists, client, dialogs, clock);
     wizards = std::make_unique<IntakeWizards>(lists, dialogs, secrets, &import);
     int n = 0;
     for (const auto& [choice, mode] : modes) {

@@ -404,6 +404,33 @@ TEST_F(ListsFixture, AProjectWhoseFilesAreAnothersIsRefused)
     EXPECT_EQ(lists->NewProjectProblem("example.com", "/a/c"), "");
 }
 
+// Projects added later wait in a group: they count for the name checks, and the group is written
+// with each domain's list once, the current domain's list on screen taking its projects.
+TEST_F(ListsFixture, ProjectsAddedLaterAreCheckedAndWrittenAsAGroup)
+{
+    AddDomain("other.com", {});
+    AddDomain("example.com", {"Index"});
+    EXPECT_EQ(lists->AddProjectLater("example.com", Project("/a_b")), "");
+    EXPECT_EQ(lists->AddProjectLater("other.com", Project("/x.htm")), "");
+    EXPECT_EQ(lists->AddProjectLater("example.com", Project("/c.htm")), "");
+    EXPECT_NE(lists->AddProjectLater("example.com", Project("/a/b")), "") << "the same file";
+    EXPECT_EQ(lists->AddProjectLater("example.com", Project("/c.htm")), MessageText("duplicateproject"));
+    EXPECT_EQ(lists->AddProjectLater("other.com", Project("/c.htm")), "") << "another domain";
+    EXPECT_TRUE(lists->ProjectListed("other.com", "/x.htm"));
+    EXPECT_EQ(store->ReadProjectList("example.com"), (std::vector<std::string>{"Index"}));
+    EXPECT_EQ(lists->LaterProjects(), 4u);
+
+    events.clear();
+    lists->WriteLaterProjects();
+    EXPECT_EQ(lists->LaterProjects(), 0u);
+    EXPECT_EQ(store->ReadProjectList("example.com"), (std::vector<std::string>{"/a_b", "/c.htm", "Index"}));
+    EXPECT_EQ(store->ReadProjectList("other.com"), (std::vector<std::string>{"/c.htm", "/x.htm"}));
+    EXPECT_EQ(ProjectNames(), (std::vector<std::string>{"/a_b", "/c.htm", "Index"}));
+    EXPECT_EQ(lists->CurrentProjectFile(), "_c.htm");
+    EXPECT_TRUE(dir.Exists(ProjectFile("other.com", "_x.htm.zro")));
+    EXPECT_EQ(std::count(events.begin(), events.end(), ListEvent::Changed), 1);
+}
+
 TEST_F(ListsFixture, ADomainThatAListCannotKeepIsRefused)
 {
     AddDomain("example.com", {"Index"});

@@ -433,6 +433,101 @@ TEST_F(RunTest, ALongRunOfSkippedRecordsIsPassedInOneLoop)
     EXPECT_EQ(world.RequestedUrls(), std::vector<std::string>{"http://last.test/add?t=T"});
 }
 
+// A long walk: records of a kind the entry does not submit to, records skipped for a root-page-only
+// target, and now and then one that is sent.
+std::vector<EngineRecord> LongWalk(int count)
+{
+    std::vector<EngineRecord> records;
+    for (int i = 1; i <= count; ++i) {
+        records.push_back(Target("w" + std::to_string(i), i % 3 == 0 ? "FFA" : "ENGINE"));
+        if (i % 400 != 1)
+            records.back()[EngineColumn::EIndex] = "Index Only";
+    }
+    return records;
+}
+
+// Runs the entry to its end, firing the step timer and answering requests as they come; returns
+// the number of steps the step timer started. No step adds more rows than it may walk records.
+int RunToEnd(RunBench& bench)
+{
+    int steps = 0;
+    for (int guard = 0; guard < 10000 && bench.Buttons() != kAllDone; ++guard) {
+        if (bench.world.stepTimer.IsActive()) {
+            ++steps;
+            const std::size_t before = bench.Runner().Activity().Size();
+            bench.world.stepTimer.Fire();
+            EXPECT_LE(bench.Runner().Activity().Size() - before,
+                      static_cast<std::size_t>(SubmissionRun::kRecordsPerStep));
+        } else if (bench.world.factory.ReplyAll() == 0) {
+            break;
+        }
+    }
+    return steps;
+}
+
+TEST_F(RunTest, ALongWalkHandsControlBackBetweenStepsAndEndsWithTheSameResults)
+{
+    const std::vector<EngineRecord> records = LongWalk(3000);
+    auto open = [&records](RunBench& bench, bool stepping) {
+        bench.world.WriteProject("_p.htm", {{"title", "T"}, {"submitengines", "-1"}});
+        bench.world.stepping = stepping;
+        bench.Open(records, 2);
+        bench.Queue("/p.htm");
+        bench.Runner().startsubClick();
+    };
+    RunBench inOneGo;
+    open(inOneGo, false);
+    EXPECT_EQ(RunToEnd(inOneGo), 0);
+
+    open(*this, true);
+    // The first step walked its share and left the rest to the step timer; the run goes on.
+    EXPECT_EQ(Runner().Activity().Size(), 171u); // 256 records, every third not selected
+    EXPECT_TRUE(world.stepTimer.IsActive());
+    EXPECT_EQ(world.stepTimer.Interval(), 0);
+    EXPECT_EQ(Buttons(), kRunning);
+    // The requests' ends take steps of their own; the step timer takes the rest.
+    EXPECT_GT(RunToEnd(*this), 1);
+    EXPECT_FALSE(world.stepTimer.IsActive());
+
+    EXPECT_EQ(Buttons(), kAllDone);
+    EXPECT_EQ(world.Results(), inOneGo.world.Results());
+    EXPECT_EQ(world.RequestedUrls(), inOneGo.world.RequestedUrls());
+    EXPECT_EQ(world.RequestedUrls().size(), 6u);
+    ASSERT_EQ(world.ends.size(), 1u);
+    EXPECT_EQ(world.Line(world.queue->Entries().front(), QueueLine::Ok), "OK 6");
+}
+
+TEST_F(RunTest, PauseStopAndResetLeaveNoStepPending)
+{
+    enum class Press { Pause, Stop, Reset };
+    for (const Press press : {Press::Pause, Press::Stop, Press::Reset}) {
+        SCOPED_TRACE(static_cast<int>(press));
+        RunBench bench;
+        bench.world.WriteProject("_p.htm", {{"title", "T"}, {"submitengines", "-1"}});
+        bench.world.stepping = true;
+        bench.Open(LongWalk(3000), 2);
+        bench.Queue("/p.htm");
+        bench.Runner().startsubClick();
+        bench.world.factory.ReplyAll();
+        ASSERT_TRUE(bench.world.stepTimer.IsActive());
+        const std::size_t rows = bench.Runner().Activity().Size();
+        switch (press) {
+        case Press::Pause: bench.Runner().pausesubClick(); break;
+        case Press::Stop: bench.Runner().stopsubClick(); break;
+        case Press::Reset: bench.Runner().resetsubClick(); break;
+        }
+        EXPECT_FALSE(bench.world.stepTimer.IsActive());
+        if (press != Press::Pause)
+            continue;
+        // Nothing walks while paused; Start goes on where the walk stood.
+        EXPECT_EQ(bench.Runner().Activity().Size(), rows);
+        bench.Runner().startsubClick();
+        RunToEnd(bench);
+        EXPECT_EQ(bench.Buttons(), kAllDone);
+        EXPECT_EQ(bench.world.RequestedUrls().size(), 6u);
+    }
+}
+
 TEST_F(RunTest, TwoEntriesRunOneAfterTheOther)
 {
     world.WriteProject("_b.htm", {{"title", "B"}, {"submitengines", "-1"}});

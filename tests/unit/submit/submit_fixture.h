@@ -103,6 +103,9 @@ struct SubmitWorld {
     SecretBox box{key};
     ScriptedDialogs dialogs;
     ManualTimer timer;
+    // The run's step timer, given to the run when `stepping` is set before Open().
+    ManualTimer stepTimer;
+    bool stepping = false;
     FakeHttpFactory factory;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<ProjectStore> store;
@@ -164,15 +167,14 @@ struct SubmitWorld {
         }
         connection = std::make_unique<ConnectionOptions>(*settings);
         queue = std::make_unique<SubmissionQueue>(SubmissionQueue::Services{clock, dates, dialogs, *store, *engines});
-        run = std::make_unique<SubmissionRun>(*queue, SubmissionRun::Services{clock, dates, dialogs, *settings, *store,
-                                                                              *engines, *connection,
-                                                                              clients ? *clients : factory, timer});
-        run->SetEntryEndHandler(
-            [this](const QueueEntryLines& lines, const std::vector<ActivityRow>& rows, bool scheduled) {
-                ends.push_back({lines, rows, scheduled});
-                if (onEnd)
-                    onEnd(ends.back());
-            });
+        run = std::make_unique<SubmissionRun>(
+            *queue, SubmissionRun::Services{clock, dates, dialogs, *settings, *store, *engines, *connection,
+                                            clients ? *clients : factory, timer, stepping ? &stepTimer : nullptr});
+        run->SetEntryEndHandler([this](const QueueEntryLines& lines, const ActivityList& activity, bool scheduled) {
+            ends.push_back({lines, {activity.Rows().begin(), activity.Rows().end()}, scheduled});
+            if (onEnd)
+                onEnd(ends.back());
+        });
         timerWatch = run->TimerChanged().Connect([this](bool running) { timerStates.push_back(running); });
     }
 
