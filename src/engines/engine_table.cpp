@@ -109,8 +109,6 @@ void EngineTable::Flush()
     if (!m_modified)
         return;
     WaitForWrites(); // the older writes land first
-    if (!m_modified)
-        return;
     WriteFileAtomic(m_path, Serialize());
     m_modified = false;
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <unordered_set>
 
 namespace halvora {
@@ -311,24 +312,16 @@ void ProjectLists::WriteLaterProjects()
     const Change change(*this);
     std::vector<LaterProject> group = std::move(m_later);
     m_later.clear();
+    std::map<std::string, std::vector<IntakeRecord>, std::less<>> byDomain;
+    for (LaterProject& later : group)
+        byDomain[later.domain].push_back(std::move(later.values));
     std::string shown; // the last project of the current domain
-    std::vector<bool> done(group.size(), false);
-    for (std::size_t first = 0; first < group.size(); ++first) {
-        if (done[first])
-            continue;
-        const std::string domain = group[first].domain;
-        std::vector<IntakeRecord> values;
-        for (std::size_t i = first; i < group.size(); ++i) {
-            if (!done[i] && group[i].domain == domain) {
-                done[i] = true;
-                values.push_back(std::move(group[i].values));
-            }
-        }
+    for (const auto& [domain, values] : byDomain) {
         // The list as it is on disk now: what another process added meanwhile stays.
         std::vector<std::string> names = m_store.ReadProjectList(domain);
         for (const IntakeRecord& added : values)
-            names.insert(std::upper_bound(names.begin(), names.end(), added.projectName, NameBefore),
-                         added.projectName);
+            names.push_back(added.projectName);
+        SortNames(names);
         m_store.CreateProjectFiles(domain, names, values);
         if (m_selectedDomain >= 0 && m_currentDomain == domain) {
             TakeProjects(std::move(names));
