@@ -5,7 +5,9 @@
 # reach new code are kept, minimised, in tests/fuzz/corpus/<target>/ (the working corpus is
 # build-fuzz/corpus/<target>/); a crash, hang or leak stops the run and leaves its input in
 # build-fuzz/findings/<target>/. FUZZ_JOBS limits the build's parallel jobs. With FUZZ_CI=1 (the
-# check that tools/test.sh runs) the kept corpora are run and fuzzed but never changed.
+# check that tools/test.sh runs) the kept corpora and seeds are run and then fuzzed for a fixed number
+# of inputs from a fixed random seed, so that a run passes or fails the same way every time; the kept
+# corpora are never changed. Finding new faults is the work of the longer runs without FUZZ_CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -34,11 +36,17 @@ for t in "${targets[@]}"; do
   mkdir -p "$seeds" "$kept" "$corpus" "$findings"
   dict=()
   [ -f "tests/fuzz/$t.dict" ] && dict=(-dict="tests/fuzz/$t.dict")
-  echo "== $t: ${seconds}s"
+  limits=(-max_total_time="$seconds")
+  if [ "${FUZZ_CI:-0}" = 1 ]; then
+    limits=(-seed=1 -runs="${FUZZ_RUNS:-20000}")
+    echo "== $t: ${FUZZ_RUNS:-20000} inputs"
+  else
+    echo "== $t: ${seconds}s"
+  fi
   # New inputs go to the working corpus in build-fuzz; afterwards the kept corpus is made again as
   # the smallest set of inputs that reaches everything the kept, working and seed inputs reach.
   if ! ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-       "build-fuzz/tests/fuzz/${t}_fuzz" "$corpus" "$kept" "$seeds" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
+       "build-fuzz/tests/fuzz/${t}_fuzz" "$corpus" "$kept" "$seeds" "${dict[@]}" "${limits[@]}" -timeout=10 \
        -rss_limit_mb=2048 -max_len=4096 -print_final_stats=1 -artifact_prefix="$findings/" \
        >"build-fuzz/findings/$t.log" 2>&1; then
     echo "   FAILED: see build-fuzz/findings/$t.log and the inputs in $findings/"

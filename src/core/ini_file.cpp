@@ -35,6 +35,21 @@ std::string OneLine(std::string_view text)
     return line;
 }
 
+// A section lives in its header line "[name]", which must stay one line within the line limit. A name
+// that could not is cut and loses its line breaks the same way when it is written and when it is looked
+// up; a longer header was cut on reading and lost its "]", and its lines went to the section before.
+constexpr std::size_t kMaxSectionName = IniFile::kMaxLine - 2;
+
+bool IsHeaderName(std::string_view name)
+{
+    return name.size() <= kMaxSectionName && name.find_first_of("\r\n") == std::string_view::npos;
+}
+
+std::string HeaderName(std::string_view name)
+{
+    return CutBytes(OneLine(name), kMaxSectionName);
+}
+
 bool ParseHex(std::string_view text, std::uint32_t& value)
 {
     if (text.empty())
@@ -121,6 +136,8 @@ void IniFile::Parse(std::string_view bytes)
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const
 {
+    if (!IsHeaderName(name))
+        return FindSection(HeaderName(name));
     for (const Section& section : m_sections)
         if (EqualsNoCase(section.name, name))
             return &section;
@@ -136,7 +153,7 @@ IniFile::Section& IniFile::SectionForWrite(std::string_view name)
 {
     if (Section* section = FindSection(name))
         return *section;
-    m_sections.push_back({std::string(name), {}});
+    m_sections.push_back({HeaderName(name), {}});
     return m_sections.back();
 }
 
@@ -244,13 +261,11 @@ void IniFile::ReadSectionValues(std::string_view section, std::vector<std::strin
 
 void IniFile::EraseSection(std::string_view section)
 {
-    for (auto it = m_sections.begin(); it != m_sections.end(); ++it) {
-        if (EqualsNoCase(it->name, section)) {
-            m_sections.erase(it);
-            m_changed = true;
-            return;
-        }
-    }
+    const Section* found = FindSection(section);
+    if (!found)
+        return;
+    m_sections.erase(m_sections.begin() + (found - m_sections.data()));
+    m_changed = true;
 }
 
 void IniFile::DeleteKey(std::string_view section, std::string_view key)
@@ -274,7 +289,7 @@ void IniFile::WriteSectionValues(std::string_view section, const std::vector<std
 
     Section* s = FindSection(section);
     if (!s) {
-        m_sections.push_back({std::string(section), std::move(cut)});
+        m_sections.push_back({HeaderName(section), std::move(cut)});
         m_changed = m_changed || !m_sections.back().lines.empty();
         return;
     }

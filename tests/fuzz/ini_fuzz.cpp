@@ -51,10 +51,11 @@ void WriteReadsBack(const std::string& path, std::string_view input)
     const std::string_view section = spec.substr(0, bar1);
     const std::string_view key = spec.substr(bar1 + 1, bar2 - bar1 - 1);
     const std::string_view value = spec.substr(bar2 + 1);
-    // Names are the program's own: plain words. Values come from users and pages.
-    if (section.empty() || key.empty())
+    // Keys are the program's own: plain words. Section names also come from data files (an engine's
+    // name names its section); values come from users and pages.
+    if (key.empty())
         return;
-    for (const char c : std::string(section) + std::string(key))
+    for (const char c : key)
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == ' '))
             return;
     if (key.size() + value.size() + 1 > IniFile::kMaxLine)

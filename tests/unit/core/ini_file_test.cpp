@@ -142,6 +142,36 @@ TEST_F(IniFixture, ALineBreakInWrittenTextStaysOnItsLine)
     EXPECT_EQ(lines, (std::vector<std::string>{"one two"}));
 }
 
+TEST_F(IniFixture, ASectionNameKeepsItsHeaderOneLineWithinTheLimit)
+{
+    // A name that made its header longer than a line (found by the INI fuzz target) was cut on
+    // reading, lost its "]", and its lines went to the section before; a line break split the header.
+    const std::string longName = "First" + std::string(300, 'x');
+    {
+        IniFile ini(path);
+        ini.WriteString("Before", "key", "before");
+        ini.WriteString(longName, "key", "long");
+        ini.WriteString("One\r\n[Two", "key", "broken");
+        ini.WriteSectionValues("Second" + std::string(300, 'x'), {"listed"});
+        ini.UpdateFile();
+    }
+    const IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("Before", "key", ""), "before");
+    EXPECT_EQ(ini.ReadString(longName, "key", ""), "long");
+    EXPECT_EQ(ini.ReadString("One\r\n[Two", "key", ""), "broken");
+    EXPECT_FALSE(ini.SectionExists("Two"));
+    std::vector<std::string> lines;
+    ini.ReadSectionValues("Second" + std::string(300, 'x'), lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"listed"}));
+    std::vector<std::string> names;
+    ini.ReadSections(names);
+    EXPECT_EQ(names.size(), 4U);
+
+    IniFile erased(path);
+    erased.EraseSection(longName);
+    EXPECT_FALSE(erased.SectionExists(longName));
+}
+
 TEST(IniIntegers, ReadIntegerAndReadBool)
 {
     struct Case {
