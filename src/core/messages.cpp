@@ -342,10 +342,21 @@ std::string MessageText(std::string_view key)
 
 std::string MessageWith(std::string_view key, std::initializer_list<std::string_view> args)
 {
-    std::string text = MessageText(key);
-    int n = 0;
-    for (const std::string_view arg : args)
-        text = ReplaceAll(text, "%" + std::to_string(++n), arg);
+    // One pass over the message: a "%2" inside the text put in for "%1" (a name, an address, a
+    // server's answer) stays as it is.
+    const std::string pattern = MessageText(key);
+    std::string text;
+    text.reserve(pattern.size());
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char next = i + 1 < pattern.size() ? pattern[i + 1] : '\0';
+        const auto n = static_cast<std::size_t>(next - '0');
+        if (pattern[i] == '%' && next >= '1' && next <= '9' && n <= args.size()) {
+            text += *(args.begin() + (n - 1));
+            ++i;
+        } else {
+            text += pattern[i];
+        }
+    }
     return text;
 }
 

@@ -39,6 +39,26 @@ TEST(MessageText, LookupWithoutRegardToCase)
     EXPECT_EQ(MessageText("60").back(), ' ');
 }
 
+TEST(MessageWith, PutsEachArgumentInItsPlaceOnce)
+{
+    struct Case {
+        std::initializer_list<std::string_view> args;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{"Home", "Blog"},
+         "\"Home\" cannot be added: its files would be those of the project \"Blog\" of this domain "},
+        // Text put in for %1 that holds "%2" (a project's name) was replaced again by the next argument.
+        {{"50%2off", "Blog"},
+         "\"50%2off\" cannot be added: its files would be those of the project \"Blog\" of this domain "},
+        // A missing argument leaves its mark.
+        {{"Home"}, "\"Home\" cannot be added: its files would be those of the project \"%2\" of this domain "},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(MessageWith("sameprojectfile", c.args).starts_with(c.text))
+            << MessageWith("sameprojectfile", c.args);
+}
+
 TEST(CaptionsByName, AppliesRowsToControlsOfTheSameName)
 {
     const auto captions = CaptionsByName({"Label1", "SubmitFFA", "startsub", "Label2"});
