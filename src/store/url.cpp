@@ -30,7 +30,11 @@ void SplitAuthority(std::string_view rest, UrlParts& parts)
             parts.password = std::string(userInfo.substr(colon + 1));
         authority.remove_prefix(at + 1);
     }
-    const std::size_t colon = authority.rfind(':');
+    // An IPv6 address is written in brackets ("[::1]:8080"): only a colon right after them starts a port.
+    const std::size_t bracket = authority.starts_with('[') ? authority.find(']') : std::string_view::npos;
+    const std::size_t colon = bracket == std::string_view::npos                ? authority.rfind(':')
+                              : authority.substr(bracket + 1).starts_with(':') ? bracket + 1
+                                                                               : std::string_view::npos;
     if (colon != std::string_view::npos) {
         parts.port = std::string(authority.substr(colon + 1));
         authority = authority.substr(0, colon);

@@ -24,6 +24,10 @@ TEST(SplitUrl, Parts)
         {"Http:x", {"", "", "", "", "", "x"}},
         {"mailto:me@example.com", {"mailto", "me", "", "example.com", "", ""}},
         {"a@b@host:1:2/p", {"", "a@b", "", "host:1", "2", "/p"}},
+        // An IPv6 address keeps its colons; the refusal of "[::1]" as a domain named it "[:".
+        {"http://[::1]:8080/x", {"http", "", "", "[::1]", "8080", "/x"}},
+        {"https://u@[2001:db8::2]?q", {"https", "u", "", "[2001:db8::2]", "", "?q"}},
+        {"http://[::1]x:1/", {"http", "", "", "[::1]x:1", "", "/"}},
     };
     for (const Case& c : cases) {
         const UrlParts p = SplitUrl(c.url);
@@ -85,7 +89,7 @@ TEST(NameChecks, RefuseNamesThatAListWouldNotReadBack)
     EXPECT_EQ(CheckDomainName("domains.example.com", appDir), "");
     EXPECT_EQ(CheckDomainName("my-domains", appDir), "");
     EXPECT_NE(CheckDomainName(DomainFromUrl("http://www.domains/"), appDir), "") << "also once \"www.\" is dropped";
-    EXPECT_NE(CheckDomainName(DomainFromUrl("http://[::1]:8080/"), appDir), "");
+    EXPECT_NE(CheckDomainName(DomainFromUrl("http://[::1]:8080/"), appDir).find("\"[::1]\""), std::string::npos);
 
     for (const char* bad : {"[x]", ";x", "#x", "/page=1.htm"})
         EXPECT_NE(CheckProjectName("example.com", bad, appDir), "") << bad;
