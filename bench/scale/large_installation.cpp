@@ -28,7 +28,7 @@ std::string ListFile(const std::string& section, int count)
     return "[" + section + "]\r\nCount=" + std::to_string(count) + "\r\n\r\n[List]\r\n";
 }
 
-std::string ProjectFile(int domain, int project, const std::string& lastSubmission)
+std::string ProjectFile(int domain, int project, const std::string& lastSubmission, bool report = false)
 {
     const std::string name = ProjectName(project);
     std::string text = "[" + name + "]\r\n";
@@ -40,6 +40,8 @@ std::string ProjectFile(int domain, int project, const std::string& lastSubmissi
     text += "submitengines=-1\r\nsubmitffa=-1\r\nsubmitnetworks=-1\r\n";
     if (!lastSubmission.empty())
         text += "lastsub=" + lastSubmission + "\r\n";
+    if (report)
+        text += "genreport=-1\r\n";
     return text;
 }
 
@@ -110,11 +112,11 @@ void WriteLargeInstallation(const std::string& folder, const InstallationSize& s
     WriteText(fs::path(folder) / "data" / "data.czc", EngineRecords(size.engineRecords));
 }
 
-void SetLastSubmission(const std::string& folder, int domain, int project, const std::string& date)
+void SetLastSubmission(const std::string& folder, int domain, int project, const std::string& date, bool report)
 {
     const fs::path file =
         fs::path(folder) / "data" / "domains" / "projects" / DomainName(domain) / (ProjectName(project) + ".zro");
-    WriteText(file, ProjectFile(domain, project, date));
+    WriteText(file, ProjectFile(domain, project, date, report));
 }
 
 } // namespace halvora::bench

@@ -27,7 +27,9 @@ void CopyShippedInstallation(const std::string& folder);
 // is skipped by long runs of records.
 void WriteLargeInstallation(const std::string& folder, const InstallationSize& size);
 
-// Sets one project's last submission ("lastsub") to the short date text `date`.
-void SetLastSubmission(const std::string& folder, int domain, int project, const std::string& date);
+// Sets one project's last submission ("lastsub") to the short date text `date`; with `report`
+// the project asks for a report of its submissions.
+void SetLastSubmission(const std::string& folder, int domain, int project, const std::string& date,
+                       bool report = false);
 
 } // namespace halvora::bench

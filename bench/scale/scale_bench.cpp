@@ -15,10 +15,12 @@
 #include "stall_meter.h"
 
 #include "app/app_root.h"
+#include "core/files.h"
 #include "core/secret.h"
 #include "engines/engine_database.h"
 #include "intake/import.h"
 #include "store/project_lists.h"
+#include "store/project_store.h"
 #include "submit/submission.h"
 #include "support/test_http_server.h"
 #include "ui/database_page.h"
@@ -132,10 +134,11 @@ int Startup(const std::string& folder)
 int Submit(const std::string& folder)
 {
     // The first project of the first domain was last submitted yesterday: the "Monthly" records
-    // skip it, the "Daily" ones (one in ten thousand) are sent to a closed local port.
+    // skip it, the "Daily" ones (one in ten thousand) are sent to a closed local port. It asks for a
+    // report, so the entry's end builds one with a row per record.
     const DateTexts dates("M/d/yyyy", "h:mm:ss AP");
     const SystemClock system;
-    SetLastSubmission(folder, 0, 0, dates.FormatDate(AddDays(system.Today(), -1)));
+    SetLastSubmission(folder, 0, 0, dates.FormatDate(AddDays(system.Today(), -1)), true);
     auto root = StartProgram(folder);
     Settle();
     Workspace& workspace = root->GetWorkspace();
@@ -155,14 +158,19 @@ int Submit(const std::string& folder)
     bool started = false;
     RunUntil([&] { return started = started || submission.Active(); }, 10);
     const bool ended = RunUntil([&] { return !submission.Active(); }, 600);
+    // The entry's report is built and written after its end: the stall counts until it is there.
+    const std::string report =
+        workspace.Store().ProjectFolder(DomainName(0)) + "/" + ProjectName(0) + dates.FileDate(system.Today()) + ".htm";
+    const bool reported = ended && RunUntil([&] { return FileExists(report); }, 120);
     meter.Stop();
     const double seconds = static_cast<double>(clock.elapsed()) / 1000;
     const SubmissionRun::Tallies tallies = submission.Run().CurrentTallies();
-    std::printf("submission over %lld records: %.2f s, %zu activity rows, %s (ok %lld, failed %lld)\n",
+    std::printf("submission over %lld records: %.2f s, %zu activity rows, %s (ok %lld, failed %lld), %s\n",
                 Records(workspace.Engines()), seconds, submission.Run().Activity().Size(),
-                ended ? "ended" : "NOT ENDED in 600 s", tallies.ok, tallies.failed);
-    PrintStall("submission, most records skipped:", meter.LongestMs(), meter.LongGaps());
-    return ended ? 0 : 1;
+                ended ? "ended" : "NOT ENDED in 600 s", tallies.ok, tallies.failed,
+                reported ? "report written" : "NO REPORT");
+    PrintStall("submission with its report, most records skipped:", meter.LongestMs(), meter.LongGaps());
+    return reported ? 0 : 1;
 }
 
 std::string Page(int index, int count)

@@ -15,6 +15,7 @@
 #include "platform/qt_file_write_queue.h"
 #include "platform/qt_timer.h"
 #include "scheduler/scheduler.h"
+#include "submit/submission.h"
 #include "ui/database_page.h"
 #include "ui/doorway_page.h"
 #include "ui/edit_helpers.h"
@@ -81,9 +82,11 @@ AppRoot::AppRoot(Options options) : m_options(std::move(options))
     services.autostart = m_options.autostart;
     services.softwareFromPackageManager = m_options.softwareFromPackageManager;
     m_workspace = std::make_unique<Workspace>(std::move(services));
-    // The engine tables write their large files off the window's thread.
+    // The engine tables and the submission's reports write their large files off the window's thread.
     m_writeQueue = std::make_unique<QtFileWriteQueue>();
     m_workspace->Engines().SetWriteQueue(m_writeQueue.get());
+    if (SubmissionService* submission = m_workspace->Submission())
+        submission->SetReportQueue(m_writeQueue.get());
     m_wizards = std::make_unique<IntakeWizards>(m_workspace->Lists(), *m_dialogs, m_workspace->Secrets(),
                                                 m_workspace->Import());
 }

@@ -91,10 +91,19 @@ void GenerateReport(const std::string& reportPath, const ReportOptions& options,
 {
     const std::optional<ReportTemplate> parts = ReadReportTemplate(options.templateFile);
     if (!parts)
-        throw PlatformError("Cannot read the report template \"" + options.templateFile +
-                            "\"; the report was not written.");
-    const std::string text = BuildReportText(*parts, ReportHeadValues(entry, options, project), rows, options.bands);
-    WriteFileAtomic(reportPath, WithCrLf(text));
+        throw PlatformError(ReportTemplateUnreadable(options.templateFile));
+    WriteFileAtomic(reportPath, ReportFileText(*parts, ReportHeadValues(entry, options, project), rows, options.bands));
+}
+
+std::string ReportFileText(const ReportTemplate& parts, const HeadValues& head, const std::vector<ReportRow>& rows,
+                           bool bands)
+{
+    return WithCrLf(BuildReportText(parts, head, rows, bands));
+}
+
+std::string ReportTemplateUnreadable(std::string_view templateFile)
+{
+    return "Cannot read the report template \"" + std::string(templateFile) + "\"; the report was not written.";
 }
 
 } // namespace halvora

@@ -81,4 +81,11 @@ std::string ReportPath(const ProjectStore& store, std::string_view domain, std::
 void GenerateReport(const std::string& reportPath, const ReportOptions& options, const EntryLines& entry,
                     const std::vector<ReportRow>& rows, const ProjectRecord& project);
 
+// The bytes of a report file: BuildReportText with CR LF line ends.
+std::string ReportFileText(const ReportTemplate& parts, const HeadValues& head, const std::vector<ReportRow>& rows,
+                           bool bands);
+
+// The error text for a report template that cannot be read.
+std::string ReportTemplateUnreadable(std::string_view templateFile);
+
 } // namespace halvora

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace halvora {
@@ -39,34 +40,41 @@ struct ActivityRow {
 // The engine activity list of the run. Rows are appended and changed in place; emptying it starts
 // a new generation, so that a late event of a request whose row is gone can tell. The rows live in a
 // deque: a run over a large database adds a row per record, and a growing vector would move them all.
+// A snapshot of the rows (for a report built on another thread) shares them until the list changes:
+// emptying the list leaves the snapshot its rows, any other change copies them first.
 class ActivityList final {
 public:
     enum class Change { Added, Changed, Cleared };
 
-    const std::deque<ActivityRow>& Rows() const { return m_rows; }
-    std::size_t Size() const { return m_rows.size(); }
-    const ActivityRow& Row(std::size_t index) const { return m_rows.at(index); }
+    const std::deque<ActivityRow>& Rows() const { return *m_rows; }
+    std::size_t Size() const { return m_rows->size(); }
+    const ActivityRow& Row(std::size_t index) const { return m_rows->at(index); }
+    std::shared_ptr<const std::deque<ActivityRow>> Snapshot() const { return m_rows; }
     std::uint64_t Generation() const { return m_generation; }
 
     std::size_t Add(ActivityRow row)
     {
-        m_rows.push_back(std::move(row));
-        Tell(Change::Added, m_rows.size() - 1);
-        return m_rows.size() - 1;
+        Own().push_back(std::move(row));
+        Tell(Change::Added, m_rows->size() - 1);
+        return m_rows->size() - 1;
     }
     // Sets a row's result and picture; a row of an earlier generation is left alone.
     void Set(std::uint64_t generation, std::size_t index, const std::string* result, ActivityIcon icon)
     {
-        if (generation != m_generation || index >= m_rows.size())
+        if (generation != m_generation || index >= m_rows->size())
             return;
+        ActivityRow& changed = Own()[index];
         if (result)
-            m_rows[index].result = *result;
-        m_rows[index].icon = icon;
+            changed.result = *result;
+        changed.icon = icon;
         Tell(Change::Changed, index);
     }
     void Clear()
     {
-        m_rows.clear();
+        if (m_rows.use_count() > 1)
+            m_rows = std::make_shared<std::deque<ActivityRow>>();
+        else
+            m_rows->clear();
         ++m_generation;
         Tell(Change::Cleared, 0);
     }
@@ -76,8 +84,15 @@ public:
 
 private:
     void Tell(Change change, std::size_t row) { m_changes.Emit(change, row); }
+    // The rows for a change: copied first while a snapshot shares them.
+    std::deque<ActivityRow>& Own()
+    {
+        if (m_rows.use_count() > 1)
+            m_rows = std::make_shared<std::deque<ActivityRow>>(*m_rows);
+        return *m_rows;
+    }
 
-    std::deque<ActivityRow> m_rows;
+    std::shared_ptr<std::deque<ActivityRow>> m_rows = std::make_shared<std::deque<ActivityRow>>();
     std::uint64_t m_generation = 0;
     Signal<Change, std::size_t> m_changes;
 };

@@ -6,6 +6,7 @@
 #include "core/date_texts.h"
 #include "core/dialogs.h"
 #include "core/errors.h"
+#include "core/file_write_queue.h"
 #include "core/message_keys.h"
 #include "core/messages.h"
 #include "store/project_record.h"
@@ -50,8 +51,15 @@ std::optional<EntryProject> ParseTopLine(std::string_view top)
     return EntryProject{std::string(top.substr(0, open)), std::string(top.substr(open + 2, close - open - 2))};
 }
 
-RecordResult RecordSubmission(const EntryLines& entry, const std::vector<ReportRow>& rows, bool scheduledRunActive,
+RecordResult RecordSubmission(const EntryLines& entry, std::vector<ReportRow> rows, bool scheduledRunActive,
                               const RecordContext& context)
+{
+    return RecordSubmissionWithRowsFrom(
+        entry, [rows = std::move(rows)] { return rows; }, scheduledRunActive, context);
+}
+
+RecordResult RecordSubmissionWithRowsFrom(const EntryLines& entry, ReportRowsMaker rows, bool scheduledRunActive,
+                                          const RecordContext& context)
 {
     RecordResult result;
     const std::optional<EntryProject> names = ParseTopLine(entry.top);
@@ -72,7 +80,24 @@ RecordResult RecordSubmission(const EntryLines& entry, const std::vector<ReportR
         const std::string path = ReportPath(context.store, domain, projectFile, context.dates, today);
         try {
             const ProjectRecord project = context.store.ReadProject(domain, projectFile);
-            GenerateReport(path, context.reportOptions, entry, rows, project);
+            if (context.reportQueue) {
+                // The template and the project are read here, so that what cannot be read is told at
+                // once and no report is linked; the rows are built into the file on the queue's thread.
+                std::optional<ReportTemplate> parts = ReadReportTemplate(context.reportOptions.templateFile);
+                if (!parts)
+                    throw PlatformError(ReportTemplateUnreadable(context.reportOptions.templateFile));
+                context.reportQueue->Write(
+                    path,
+                    [parts = std::move(*parts), head = ReportHeadValues(entry, context.reportOptions, project),
+                     rows = std::move(rows),
+                     bands = context.reportOptions.bands] { return ReportFileText(parts, head, rows(), bands); },
+                    [&dialogs = context.dialogs](const std::optional<std::string>& error) {
+                        if (error)
+                            dialogs.ShowError(*error);
+                    });
+            } else {
+                GenerateReport(path, context.reportOptions, entry, rows(), project);
+            }
             result.reportPath = path;
         } catch (const PlatformError& error) {
             context.dialogs.ShowError(error.what());

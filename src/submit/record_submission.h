@@ -17,6 +17,7 @@ namespace halvora {
 class Clock;
 class DateTexts;
 class Dialogs;
+class FileWriteQueue;
 class HistoryView;
 class ProjectStore;
 
@@ -48,11 +49,16 @@ struct RecordContext {
     HistoryView* view = nullptr;
     // Recomputes the scheduler's list after a scheduler entry; may be empty.
     std::function<void()> rebuildScheduledList;
+    // Where the report is built and written off the caller's thread (a run over a large database
+    // makes a report of tens of megabytes); without it the report is written before the call returns.
+    FileWriteQueue* reportQueue = nullptr;
 };
 
 // What RecordSubmission did, for the caller and for tests.
 struct RecordResult {
-    std::optional<std::string> reportPath; // set when a report was written
+    // Set when a report was written, or handed to the report queue; a queued report that cannot be
+    // written is told through Dialogs::ShowError when its write ends.
+    std::optional<std::string> reportPath;
     bool historyWritten = false;
     bool lastSubmissionWritten = false;
 };
@@ -62,7 +68,13 @@ struct RecordResult {
 // entry, and the history grid when it shows this project. A report, history or project file that
 // cannot be written is told through Dialogs::ShowError and the remaining steps still run, so the
 // run can go on with its next entry; nothing is thrown.
-RecordResult RecordSubmission(const EntryLines& entry, const std::vector<ReportRow>& rows, bool scheduledRunActive,
+RecordResult RecordSubmission(const EntryLines& entry, std::vector<ReportRow> rows, bool scheduledRunActive,
                               const RecordContext& context);
+// The same, with the report's rows made by `rows` only when the entry asks for a report, on the
+// report queue's thread when there is one: the run's activity list can hold a row per target of a
+// large database.
+using ReportRowsMaker = std::function<std::vector<ReportRow>()>;
+RecordResult RecordSubmissionWithRowsFrom(const EntryLines& entry, ReportRowsMaker rows, bool scheduledRunActive,
+                                          const RecordContext& context);
 
 } // namespace halvora

@@ -36,12 +36,13 @@ void SubmissionService::AddCheckedProjects(std::string_view domain, const std::v
 void SubmissionService::RecordEntry(const QueueEntryLines& entry, const ActivityList& activity, bool scheduled)
 {
     const RecordContext context{
-        m_services.store,    m_services.clock,      m_services.dates, m_services.dialogs, m_services.reports.Options(),
-        &m_services.history, m_rebuildScheduledList};
+        m_services.store,    m_services.clock,       m_services.dates, m_services.dialogs, m_services.reports.Options(),
+        &m_services.history, m_rebuildScheduledList, m_reportQueue};
     const EntryLines lines = ToEntryLines(entry);
-    // A run over a large database has a row per record: the rows are copied only for a report.
-    RecordSubmission(lines, WantsReport(lines) ? ToReportRows(activity.Rows()) : std::vector<ReportRow>{}, scheduled,
-                     context);
+    // A run over a large database has a row per record: the report takes them as they stand, and
+    // the list copies them only if it changes before the report is built.
+    RecordSubmissionWithRowsFrom(
+        lines, [rows = activity.Snapshot()] { return ToReportRows(*rows); }, scheduled, context);
     m_entryRecorded.Emit(entry, m_run.CurrentTallies(), scheduled);
 }
 

@@ -17,6 +17,7 @@ class ConnectionOptions;
 class DateTexts;
 class Dialogs;
 class EngineDatabase;
+class FileWriteQueue;
 class HistoryView;
 class HttpClientFactory;
 class ProjectStore;
@@ -69,6 +70,10 @@ public:
     // The scheduler's list is recomputed after a scheduler entry has been recorded.
     void SetScheduledListRebuilder(std::function<void()> rebuild) { m_rebuildScheduledList = std::move(rebuild); }
 
+    // Reports are built and written on `queue` (see RecordContext::reportQueue); it must outlive
+    // this service or be waited for before it ends.
+    void SetReportQueue(FileWriteQueue* queue) { m_reportQueue = queue; }
+
 private:
     void RecordEntry(const QueueEntryLines& entry, const ActivityList& activity, bool scheduled);
 
@@ -81,6 +86,7 @@ private:
     Signal<bool> m_activeChanged;
     Signal<const QueueEntryLines&, const SubmissionRun::Tallies&, bool> m_entryRecorded;
     std::function<void()> m_rebuildScheduledList;
+    FileWriteQueue* m_reportQueue = nullptr;
     Subscription m_timerWatch;
 };
 

@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QToolBox>
 
+#include <filesystem>
+
 using namespace halvora;
 using halvora::ui::SubmitPage;
 using halvora::ui::TDialog97;
@@ -281,10 +283,12 @@ void SubmitPageTest::startAsksForTheUpdateAndOpensDatabaseUpdates()
 
 void SubmitPageTest::aFinishedEntryStoresTheLastSubmissionDate()
 {
-    // A project that selects nothing finishes at once, without a request.
+    // A project that selects nothing finishes at once, without a request. It asks for a report.
     test::UiFixture fixture;
     DateTexts dates("M/d/yyyy", "h:mm:ss AP");
     MakeDomain(fixture.dir.Path(), dates, fixture.clock, "0");
+    ProjectStore(fixture.dir.Path(), dates, fixture.clock, nullptr)
+        .WriteProjectField("example.com", "_b.htm", "_b.htm", "-1", "genreport");
     app::AppRoot& root = fixture.Start();
     auto* page = root.MainWindow().PanelArea(Page::Submit, 0)->findChild<SubmitPage*>();
     root.GetWorkspace().Lists().SetProjectChecked(0, true);
@@ -293,6 +297,14 @@ void SubmitPageTest::aFinishedEntryStoresTheLastSubmissionDate()
     QCOMPARE(root.GetWorkspace().Submission()->Queue().Completed(), 1);
     const std::string project = fixture.dir.Read("data/domains/projects/example.com/_b.htm.zro");
     QVERIFY2(project.find("lastsub=3/31/2026") != std::string::npos, project.c_str());
+    // The history links the report at once; the report is written off the window's thread.
+    const std::string report = fixture.dir.File("data/domains/projects/example.com/_b.htm3312026.htm");
+    const std::string history = fixture.dir.Read("data/domains/projects/example.com/_b.htm.hst");
+    QVERIFY2(history.find("<a href=\"" + report + "\">View Report</a>") != std::string::npos, history.c_str());
+    QTRY_VERIFY(std::filesystem::exists(report));
+    // The file appears whole: it is renamed into place once written.
+    QVERIFY(fixture.dir.Read("data/domains/projects/example.com/_b.htm3312026.htm").find("example.com [/b.htm]") !=
+            std::string::npos);
     // Queued again the same day (after a reset: the finished entry holds its place until then).
     page->resetsubClick();
     page->addprojectsClick();

@@ -6,6 +6,7 @@
 #include "submit/history.h"
 #include "submit/record_submission.h"
 #include "support/manual_clock.h"
+#include "support/manual_write_queue.h"
 #include "support/recording_dialogs.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged.h"
@@ -169,6 +170,37 @@ TEST_F(RecordFixture, WriteFailuresAreToldAndTheOtherStepsStillRun)
     EXPECT_TRUE(result.lastSubmissionWritten);
     EXPECT_EQ(LastSub("Index"), "3/31/2026");
     EXPECT_EQ(rebuilds, 1);
+}
+
+// In the window the report is built and written on a worker thread: the history links it at once,
+// the file follows, and a write that fails is told when it ends. What cannot be read is told at once.
+TEST_F(RecordFixture, AQueuedReportIsLinkedAtOnceAndWrittenLater)
+{
+    test::ManualWriteQueue queue;
+    RecordContext context = Context();
+    context.reportQueue = &queue;
+
+    const RecordResult result =
+        RecordSubmission(Entry(true), {{"E1", "http://e1/", "OK", "t", "ENGINE", "1"}}, false, context);
+    ASSERT_EQ(result.reportPath, ReportFile());
+    EXPECT_EQ(History(), "Date,Scheduled,Status,Report\r\n3/31/2026,No,Completed,<a href=\"" + ReportFile() +
+                             "\">View Report</a>,\r\n");
+    EXPECT_FALSE(std::filesystem::exists(ReportFile()));
+    queue.RunNext();
+    EXPECT_EQ(dir.Read("data/domains/projects/example.com/_news_a.htm3312026.htm"),
+              "<h1>example.com [/news/a.htm] OK 1</h1>\r\n<p>News</p>\r\n\r\n<!--STARTDATA-->\r\n<i>E1 OK</i>\r\n"
+              "<!--ENDDATA-->\r\n\r\n");
+    EXPECT_TRUE(dialogs.errors.empty());
+
+    RecordSubmission(Entry(true), {}, false, context);
+    queue.FailNext("Cannot write the report");
+    EXPECT_EQ(dialogs.errors, (std::vector<std::string>{"Cannot write the report"}));
+
+    dialogs.errors.clear();
+    options.templateFile = dir.File("missing.htm");
+    EXPECT_FALSE(RecordSubmission(Entry(true), {}, false, context).reportPath);
+    EXPECT_EQ(queue.Pending(), 0u);
+    EXPECT_EQ(dialogs.errors.size(), 1u);
 }
 
 // A history that is there but cannot be read is not replaced by the template and the new line:

@@ -718,6 +718,32 @@ TEST_F(RunTest, ResetEmptiesTheQueueAndTheActivityList)
     EXPECT_EQ(Buttons(), SubmitButtons{});
 }
 
+// A report built on another thread reads a snapshot of the rows: what the list does afterwards
+// (a late result, a new entry's rows, emptying) never shows in it.
+TEST(ActivityListSnapshot, KeepsTheRowsAsTheyWere)
+{
+    ActivityList list;
+    const std::uint64_t generation = list.Generation();
+    auto row = [](const char* name) {
+        ActivityRow made;
+        made.engineName = name;
+        return made;
+    };
+    list.Add(row("A"));
+    list.Add(row("B"));
+    const auto snapshot = list.Snapshot();
+    const std::string late = "OK";
+    list.Set(generation, 0, &late, ActivityIcon::Ok);
+    list.Add(row("C"));
+    EXPECT_EQ(list.Row(0).result, "OK");
+    EXPECT_EQ(list.Size(), 3u);
+    ASSERT_EQ(snapshot->size(), 2u);
+    EXPECT_EQ((*snapshot)[0].result, "");
+    list.Clear();
+    EXPECT_EQ(list.Size(), 0u);
+    EXPECT_EQ((*snapshot)[1].engineName, "B");
+}
+
 TEST_F(RunTest, TheActivityImageStepsThroughSeventeenPictures)
 {
     Open(Targets(1));
