@@ -9,8 +9,9 @@ namespace halvora {
 
 // Whole-file writes handed over to be done later, off the caller's thread: a large file is written
 // without holding up the window. Writes land in the order they were handed over, each atomically
-// (WriteFileAtomic); a write of a file that a newer write of the same file replaces before it
-// started is dropped with its `done`.
+// (WriteFileAtomic), and every write's `done` is called, in that order. A write that a newer write of
+// the same file replaces before it started is neither made nor written, and ends without an error:
+// the newer write carries the file.
 class FileWriteQueue {
 public:
     // Makes the file's bytes; called on the writing thread, so it may only read what the caller

@@ -31,9 +31,10 @@ void QtFileWriteQueue::Write(const std::string& path, Produce produce, Done done
 {
     {
         const std::lock_guard lock(m_mutex);
-        // A write of the same file that has not started yet would be overwritten at once.
+        // A write of the same file that has not started yet would be overwritten at once: it ends
+        // in its turn without being made or written.
         if (!m_jobs.empty() && m_jobs.back().path == path)
-            m_jobs.pop_back();
+            m_jobs.back().produce = nullptr;
         m_jobs.push_back({path, std::move(produce), std::move(done)});
     }
     m_wake.notify_one();
@@ -64,10 +65,12 @@ void QtFileWriteQueue::Work()
         lock.unlock();
         std::optional<std::string> error;
         try {
-            WriteFileAtomic(job.path, job.produce());
+            if (job.produce)
+                WriteFileAtomic(job.path, job.produce());
         } catch (const std::exception& failure) {
             error = failure.what();
         }
+        job.produce = nullptr; // what it holds is let go here, off the owner's thread
         lock.lock();
         m_ended.push_back({std::move(job.done), std::move(error)});
         m_busy = false;

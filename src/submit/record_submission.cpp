@@ -74,15 +74,35 @@ RecordResult RecordSubmissionWithRowsFrom(const EntryLines& entry, ReportRowsMak
         return result;
     }
     const Date today = context.clock.Today();
+    const std::string todayText = context.dates.FormatDate(today);
+
+    // The history line links the report only when one was written, and the history grid shows it.
+    auto writeHistory = [historyFile = context.store.HistoryFilePath(domain, projectFile),
+                         templateFile = AppPath(context.store.AppDir(), paths::kDefaultHistory), todayText,
+                         scheduledRunActive, &dialogs = context.dialogs, view = context.view, domain,
+                         projectFile](const std::optional<std::string>& reportPath) {
+        bool written = false;
+        try {
+            AppendHistoryLine(historyFile, templateFile, HistoryLine(todayText, scheduledRunActive, reportPath));
+            written = true;
+        } catch (const PlatformError& error) {
+            dialogs.ShowError(error.what());
+        }
+        if (view && view->IsShowing(domain, projectFile))
+            view->Reload();
+        return written;
+    };
 
     // The report, when the entry asks for one.
+    bool historyWaits = false;
     if (WantsReport(entry)) {
         const std::string path = ReportPath(context.store, domain, projectFile, context.dates, today);
         try {
             const ProjectRecord project = context.store.ReadProject(domain, projectFile);
             if (context.reportQueue) {
                 // The template and the project are read here, so that what cannot be read is told at
-                // once and no report is linked; the rows are built into the file on the queue's thread.
+                // once; the rows are built into the file on the queue's thread, and the history line
+                // follows when the file is written.
                 std::optional<ReportTemplate> parts = ReadReportTemplate(context.reportOptions.templateFile);
                 if (!parts)
                     throw PlatformError(ReportTemplateUnreadable(context.reportOptions.templateFile));
@@ -91,10 +111,12 @@ RecordResult RecordSubmissionWithRowsFrom(const EntryLines& entry, ReportRowsMak
                     [parts = std::move(*parts), head = ReportHeadValues(entry, context.reportOptions, project),
                      rows = std::move(rows),
                      bands = context.reportOptions.bands] { return ReportFileText(parts, head, rows(), bands); },
-                    [&dialogs = context.dialogs](const std::optional<std::string>& error) {
+                    [writeHistory, path, &dialogs = context.dialogs](const std::optional<std::string>& error) {
                         if (error)
                             dialogs.ShowError(*error);
+                        writeHistory(error ? std::nullopt : std::optional<std::string>(path));
                     });
+                historyWaits = true;
             } else {
                 GenerateReport(path, context.reportOptions, entry, rows(), project);
             }
@@ -103,17 +125,8 @@ RecordResult RecordSubmissionWithRowsFrom(const EntryLines& entry, ReportRowsMak
             context.dialogs.ShowError(error.what());
         }
     }
-
-    // The history line; it links the report only when one was written.
-    const std::string todayText = context.dates.FormatDate(today);
-    try {
-        AppendHistoryLine(context.store.HistoryFilePath(domain, projectFile),
-                          AppPath(context.store.AppDir(), paths::kDefaultHistory),
-                          HistoryLine(todayText, scheduledRunActive, result.reportPath));
-        result.historyWritten = true;
-    } catch (const PlatformError& error) {
-        context.dialogs.ShowError(error.what());
-    }
+    if (!historyWaits)
+        result.historyWritten = writeHistory(result.reportPath);
 
     // Today as the last submission: the queue's same-day test and the due tests read it.
     try {
@@ -125,9 +138,6 @@ RecordResult RecordSubmissionWithRowsFrom(const EntryLines& entry, ReportRowsMak
 
     if (scheduledRunActive && context.rebuildScheduledList)
         context.rebuildScheduledList();
-
-    if (context.view && context.view->IsShowing(domain, projectFile))
-        context.view->Reload();
     return result;
 }
 

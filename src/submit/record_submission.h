@@ -50,14 +50,16 @@ struct RecordContext {
     // Recomputes the scheduler's list after a scheduler entry; may be empty.
     std::function<void()> rebuildScheduledList;
     // Where the report is built and written off the caller's thread (a run over a large database
-    // makes a report of tens of megabytes); without it the report is written before the call returns.
+    // makes a report of tens of megabytes), the history line following when it is written; without
+    // it both are written before the call returns.
     FileWriteQueue* reportQueue = nullptr;
 };
 
 // What RecordSubmission did, for the caller and for tests.
 struct RecordResult {
-    // Set when a report was written, or handed to the report queue; a queued report that cannot be
-    // written is told through Dialogs::ShowError when its write ends.
+    // Set when a report was written, or handed to the report queue. A queued report's history line
+    // is written when the report's write ends (linking it only when it was written; a write that
+    // failed is told through Dialogs::ShowError), so `historyWritten` stays false then.
     std::optional<std::string> reportPath;
     bool historyWritten = false;
     bool lastSubmissionWritten = false;

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,17 +42,14 @@ TEST_F(WriteQueueFixture, WritesLandInTheOrderMadeAndTheNewestStays)
     queue.Wait();
     EXPECT_EQ(dir.Read("a.czc"), "a199");
     EXPECT_EQ(dir.Read("b.czc"), "b150");
-    // Writes replaced by newer ones before they started may be left out, the others end in order.
-    std::vector<int> endedA;
-    for (const std::string& entry : ended) {
-        ASSERT_EQ(entry.substr(entry.find(':')), ":ok");
-        if (entry[0] == 'a')
-            endedA.push_back(std::stoi(entry.substr(1)));
+    // Every write ends, in the order made; those replaced before they started were never written.
+    std::vector<std::string> expected;
+    for (int i = 0; i < 200; ++i) {
+        expected.push_back("a" + std::to_string(i) + ":ok");
+        if (i % 50 == 0)
+            expected.push_back("b" + std::to_string(i) + ":ok");
     }
-    ASSERT_FALSE(endedA.empty());
-    EXPECT_TRUE(std::is_sorted(endedA.begin(), endedA.end()));
-    EXPECT_EQ(endedA.back(), 199);
-    EXPECT_NE(std::find(ended.begin(), ended.end(), "b150:ok"), ended.end());
+    EXPECT_EQ(ended, expected);
 }
 
 TEST_F(WriteQueueFixture, AFailedWriteIsToldWithItsErrorAndTheNextWriteGoesOn)

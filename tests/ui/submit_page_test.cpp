@@ -22,8 +22,6 @@
 #include <QTest>
 #include <QToolBox>
 
-#include <filesystem>
-
 using namespace halvora;
 using halvora::ui::SubmitPage;
 using halvora::ui::TDialog97;
@@ -297,12 +295,11 @@ void SubmitPageTest::aFinishedEntryStoresTheLastSubmissionDate()
     QCOMPARE(root.GetWorkspace().Submission()->Queue().Completed(), 1);
     const std::string project = fixture.dir.Read("data/domains/projects/example.com/_b.htm.zro");
     QVERIFY2(project.find("lastsub=3/31/2026") != std::string::npos, project.c_str());
-    // The history links the report at once; the report is written off the window's thread.
+    // The report is written off the window's thread, then the history line links it.
     const std::string report = fixture.dir.File("data/domains/projects/example.com/_b.htm3312026.htm");
+    QTRY_VERIFY(fixture.dir.Exists("data/domains/projects/example.com/_b.htm.hst"));
     const std::string history = fixture.dir.Read("data/domains/projects/example.com/_b.htm.hst");
     QVERIFY2(history.find("<a href=\"" + report + "\">View Report</a>") != std::string::npos, history.c_str());
-    QTRY_VERIFY(std::filesystem::exists(report));
-    // The file appears whole: it is renamed into place once written.
     QVERIFY(fixture.dir.Read("data/domains/projects/example.com/_b.htm3312026.htm").find("example.com [/b.htm]") !=
             std::string::npos);
     // Queued again the same day (after a reset: the finished entry holds its place until then).

@@ -172,35 +172,43 @@ TEST_F(RecordFixture, WriteFailuresAreToldAndTheOtherStepsStillRun)
     EXPECT_EQ(rebuilds, 1);
 }
 
-// In the window the report is built and written on a worker thread: the history links it at once,
-// the file follows, and a write that fails is told when it ends. What cannot be read is told at once.
-TEST_F(RecordFixture, AQueuedReportIsLinkedAtOnceAndWrittenLater)
+// In the window the report is built and written on a worker thread, and the history line follows
+// it: it links the report once written, and says "No" when the write failed, which is told. What
+// cannot be read is told at once, and the history line written at once without a link.
+TEST_F(RecordFixture, AQueuedReportIsWrittenBeforeItsHistoryLine)
 {
     test::ManualWriteQueue queue;
     RecordContext context = Context();
     context.reportQueue = &queue;
+    view.Show("example.com", "_news_a.htm");
+    viewChanges = 0;
+    const std::string head = "Date,Scheduled,Status,Report\r\n";
+    const std::string linked = "3/31/2026,No,Completed,<a href=\"" + ReportFile() + "\">View Report</a>,\r\n";
 
     const RecordResult result =
         RecordSubmission(Entry(true), {{"E1", "http://e1/", "OK", "t", "ENGINE", "1"}}, false, context);
-    ASSERT_EQ(result.reportPath, ReportFile());
-    EXPECT_EQ(History(), "Date,Scheduled,Status,Report\r\n3/31/2026,No,Completed,<a href=\"" + ReportFile() +
-                             "\">View Report</a>,\r\n");
-    EXPECT_FALSE(std::filesystem::exists(ReportFile()));
+    EXPECT_EQ(result.reportPath, ReportFile());
+    EXPECT_FALSE(dir.Exists("data/domains/projects/example.com/_news_a.htm.hst"));
+    EXPECT_EQ(LastSub(), "3/31/2026");
     queue.RunNext();
     EXPECT_EQ(dir.Read("data/domains/projects/example.com/_news_a.htm3312026.htm"),
               "<h1>example.com [/news/a.htm] OK 1</h1>\r\n<p>News</p>\r\n\r\n<!--STARTDATA-->\r\n<i>E1 OK</i>\r\n"
               "<!--ENDDATA-->\r\n\r\n");
+    EXPECT_EQ(History(), head + linked);
+    EXPECT_EQ(viewChanges, 1);
     EXPECT_TRUE(dialogs.errors.empty());
 
     RecordSubmission(Entry(true), {}, false, context);
     queue.FailNext("Cannot write the report");
     EXPECT_EQ(dialogs.errors, (std::vector<std::string>{"Cannot write the report"}));
+    EXPECT_EQ(History(), head + linked + "3/31/2026,No,Completed,No,\r\n");
 
     dialogs.errors.clear();
     options.templateFile = dir.File("missing.htm");
     EXPECT_FALSE(RecordSubmission(Entry(true), {}, false, context).reportPath);
     EXPECT_EQ(queue.Pending(), 0u);
     EXPECT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_EQ(History(), head + linked + "3/31/2026,No,Completed,No,\r\n3/31/2026,No,Completed,No,\r\n");
 }
 
 // A history that is there but cannot be read is not replaced by the template and the new line:
