@@ -40,8 +40,9 @@ struct ActivityRow {
 // The engine activity list of the run. Rows are appended and changed in place; emptying it starts
 // a new generation, so that a late event of a request whose row is gone can tell. The rows live in a
 // deque: a run over a large database adds a row per record, and a growing vector would move them all.
-// A snapshot of the rows (for a report built on another thread) shares them until the list changes:
-// emptying the list leaves the snapshot its rows, any other change copies them first.
+// A snapshot of the rows (for a report built on another thread) shares them, and the list never
+// changes them afterwards: emptying the list leaves them to the snapshot, any other change copies
+// them first.
 class ActivityList final {
 public:
     enum class Change { Added, Changed, Cleared };
@@ -49,7 +50,11 @@ public:
     const std::deque<ActivityRow>& Rows() const { return *m_rows; }
     std::size_t Size() const { return m_rows->size(); }
     const ActivityRow& Row(std::size_t index) const { return m_rows->at(index); }
-    std::shared_ptr<const std::deque<ActivityRow>> Snapshot() const { return m_rows; }
+    std::shared_ptr<const std::deque<ActivityRow>> Snapshot() const
+    {
+        m_shared = true;
+        return m_rows;
+    }
     std::uint64_t Generation() const { return m_generation; }
 
     std::size_t Add(ActivityRow row)
@@ -71,10 +76,11 @@ public:
     }
     void Clear()
     {
-        if (m_rows.use_count() > 1)
+        if (m_shared)
             m_rows = std::make_shared<std::deque<ActivityRow>>();
         else
             m_rows->clear();
+        m_shared = false;
         ++m_generation;
         Tell(Change::Cleared, 0);
     }
@@ -84,15 +90,18 @@ public:
 
 private:
     void Tell(Change change, std::size_t row) { m_changes.Emit(change, row); }
-    // The rows for a change: copied first while a snapshot shares them.
+    // The rows for a change: copied first when a snapshot shares them. (A snapshot may still be
+    // read on another thread, so whether it is still held cannot be asked.)
     std::deque<ActivityRow>& Own()
     {
-        if (m_rows.use_count() > 1)
+        if (m_shared)
             m_rows = std::make_shared<std::deque<ActivityRow>>(*m_rows);
+        m_shared = false;
         return *m_rows;
     }
 
     std::shared_ptr<std::deque<ActivityRow>> m_rows = std::make_shared<std::deque<ActivityRow>>();
+    mutable bool m_shared = false; // a snapshot was taken of m_rows
     std::uint64_t m_generation = 0;
     Signal<Change, std::size_t> m_changes;
 };
