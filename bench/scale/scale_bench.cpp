@@ -19,8 +19,8 @@
 #include "core/secret.h"
 #include "engines/engine_database.h"
 #include "intake/import.h"
+#include "reports/report_generator.h"
 #include "store/project_lists.h"
-#include "store/project_store.h"
 #include "submit/submission.h"
 #include "support/test_http_server.h"
 #include "ui/database_page.h"
@@ -159,8 +159,7 @@ int Submit(const std::string& folder)
     RunUntil([&] { return started = started || submission.Active(); }, 10);
     const bool ended = RunUntil([&] { return !submission.Active(); }, 600);
     // The entry's report is built and written after its end: the stall counts until it is there.
-    const std::string report =
-        workspace.Store().ProjectFolder(DomainName(0)) + "/" + ProjectName(0) + dates.FileDate(system.Today()) + ".htm";
+    const std::string report = ReportPath(workspace.Store(), DomainName(0), ProjectName(0), dates, system.Today());
     const bool reported = ended && RunUntil([&] { return FileExists(report); }, 120);
     meter.Stop();
     const double seconds = static_cast<double>(clock.elapsed()) / 1000;

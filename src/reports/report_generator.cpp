@@ -86,24 +86,24 @@ std::string ReportPath(const ProjectStore& store, std::string_view domain, std::
     return store.ProjectFolder(domain) + "/" + std::string(projectFile) + dates.FileDate(day) + ".htm";
 }
 
-void GenerateReport(const std::string& reportPath, const ReportOptions& options, const EntryLines& entry,
-                    const std::vector<ReportRow>& rows, const ProjectRecord& project)
-{
-    const std::optional<ReportTemplate> parts = ReadReportTemplate(options.templateFile);
-    if (!parts)
-        throw PlatformError(ReportTemplateUnreadable(options.templateFile));
-    WriteFileAtomic(reportPath, ReportFileText(*parts, ReportHeadValues(entry, options, project), rows, options.bands));
-}
-
-std::string ReportFileText(const ReportTemplate& parts, const HeadValues& head, const std::vector<ReportRow>& rows,
-                           bool bands)
+std::string PreparedReport::FileText(const std::vector<ReportRow>& rows) const
 {
     return WithCrLf(BuildReportText(parts, head, rows, bands));
 }
 
-std::string ReportTemplateUnreadable(std::string_view templateFile)
+PreparedReport PrepareReport(const ReportOptions& options, const EntryLines& entry, const ProjectRecord& project)
 {
-    return "Cannot read the report template \"" + std::string(templateFile) + "\"; the report was not written.";
+    std::optional<ReportTemplate> parts = ReadReportTemplate(options.templateFile);
+    if (!parts)
+        throw PlatformError("Cannot read the report template \"" + options.templateFile +
+                            "\"; the report was not written.");
+    return {std::move(*parts), ReportHeadValues(entry, options, project), options.bands};
+}
+
+void GenerateReport(const std::string& reportPath, const ReportOptions& options, const EntryLines& entry,
+                    const std::vector<ReportRow>& rows, const ProjectRecord& project)
+{
+    WriteFileAtomic(reportPath, PrepareReport(options, entry, project).FileText(rows));
 }
 
 } // namespace halvora

@@ -81,11 +81,16 @@ std::string ReportPath(const ProjectStore& store, std::string_view domain, std::
 void GenerateReport(const std::string& reportPath, const ReportOptions& options, const EntryLines& entry,
                     const std::vector<ReportRow>& rows, const ProjectRecord& project);
 
-// The bytes of a report file: BuildReportText with CR LF line ends.
-std::string ReportFileText(const ReportTemplate& parts, const HeadValues& head, const std::vector<ReportRow>& rows,
-                           bool bands);
+// A finished entry's report before its rows: the template read and the head values filled in.
+struct PreparedReport {
+    ReportTemplate parts;
+    HeadValues head;
+    bool bands = false;
+    // The bytes of the report file with these rows: BuildReportText with CR LF line ends.
+    std::string FileText(const std::vector<ReportRow>& rows) const;
+};
 
-// The error text for a report template that cannot be read.
-std::string ReportTemplateUnreadable(std::string_view templateFile);
+// Throws PlatformError when the template named by the options cannot be read.
+PreparedReport PrepareReport(const ReportOptions& options, const EntryLines& entry, const ProjectRecord& project);
 
 } // namespace halvora

@@ -7,6 +7,7 @@
 #include "core/dialogs.h"
 #include "core/errors.h"
 #include "core/file_write_queue.h"
+#include "core/files.h"
 #include "core/message_keys.h"
 #include "core/messages.h"
 #include "store/project_record.h"
@@ -55,7 +56,7 @@ RecordResult RecordSubmission(const EntryLines& entry, std::vector<ReportRow> ro
                               const RecordContext& context)
 {
     return RecordSubmissionWithRowsFrom(
-        entry, [rows = std::move(rows)] { return rows; }, scheduledRunActive, context);
+        entry, [rows = std::move(rows)]() mutable { return std::move(rows); }, scheduledRunActive, context);
 }
 
 RecordResult RecordSubmissionWithRowsFrom(const EntryLines& entry, ReportRowsMaker rows, bool scheduledRunActive,
@@ -98,19 +99,14 @@ RecordResult RecordSubmissionWithRowsFrom(const EntryLines& entry, ReportRowsMak
     if (WantsReport(entry)) {
         const std::string path = ReportPath(context.store, domain, projectFile, context.dates, today);
         try {
-            const ProjectRecord project = context.store.ReadProject(domain, projectFile);
+            PreparedReport report =
+                PrepareReport(context.reportOptions, entry, context.store.ReadProject(domain, projectFile));
             if (context.reportQueue) {
-                // The template and the project are read here, so that what cannot be read is told at
+                // The template and the project were read here, so that what cannot be read is told at
                 // once; the rows are built into the file on the queue's thread, and the history line
                 // follows when the file is written.
-                std::optional<ReportTemplate> parts = ReadReportTemplate(context.reportOptions.templateFile);
-                if (!parts)
-                    throw PlatformError(ReportTemplateUnreadable(context.reportOptions.templateFile));
                 context.reportQueue->Write(
-                    path,
-                    [parts = std::move(*parts), head = ReportHeadValues(entry, context.reportOptions, project),
-                     rows = std::move(rows),
-                     bands = context.reportOptions.bands] { return ReportFileText(parts, head, rows(), bands); },
+                    path, [report = std::move(report), rows = std::move(rows)] { return report.FileText(rows()); },
                     [writeHistory, path, &dialogs = context.dialogs](const std::optional<std::string>& error) {
                         if (error)
                             dialogs.ShowError(*error);
@@ -118,7 +114,7 @@ RecordResult RecordSubmissionWithRowsFrom(const EntryLines& entry, ReportRowsMak
                     });
                 historyWaits = true;
             } else {
-                GenerateReport(path, context.reportOptions, entry, rows(), project);
+                WriteFileAtomic(path, report.FileText(rows()));
             }
             result.reportPath = path;
         } catch (const PlatformError& error) {
